@@ -1,0 +1,88 @@
+// The evaluation engine: the value stack and the executor of one operation at a time.
+// The compiler pushes operands, sets an operation code and asks for it to be executed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Gl1/TValue.h"
+#include "UnitsDef/TUnitNF.h"
+
+namespace qv {
+
+/// Evaluates the text of a formula value popped by the engine. The compiler installs it, so the
+/// engine does not depend on the compiler.
+class FormulaEvaluator {
+public:
+    virtual ~FormulaEvaluator() = default;
+    /// Replaces value (a formula) by the formula's current value or by its error value.
+    virtual void EvaluateFormula(TValue& value) = 0;
+};
+void SetFormulaEvaluator(FormulaEvaluator* evaluator);
+FormulaEvaluator* CurrentFormulaEvaluator();
+
+// Operation codes.
+enum : std::uint8_t {
+    opNone = 0,         // pushes the null value
+    opNegate = 1,       // unary "-"
+    opAdd = 2,          // "+"
+    opSubtract = 3,     // "-"
+    opMultiply = 4,     // "*"
+    opDivide = 5,       // "/"
+    opDiv = 6,          // "DIV", "/:"
+    opMod = 7,          // "MOD", "%"
+    opFunction = 8,     // function call; FunctionCode names it
+    opEqual = 9,        // "=", "=="
+    opLess = 10,        // "<"
+    opGreater = 11,     // ">"
+    opLessEqual = 12,   // "<="
+    opGreaterEqual = 13,  // ">="
+    opNotEqual = 14,    // "<>"
+    opConcat = 15,      // "&&"
+    opAnd = 16,         // "AND"
+    opNot = 17,         // "NOT"
+    opOr = 18,          // "OR"
+};
+
+class TProcessor {
+public:
+    TProcessor() = default;
+    TProcessor(const TProcessor&) = delete;
+    TProcessor& operator=(const TProcessor&) = delete;
+
+    std::vector<ValuePtr> Stack;  ///< the last element is the top
+    std::uint8_t Operation = 0;
+    std::uint8_t FunctionCode = 0;
+    bool ErrorFlag = false;
+    std::string ErrorText;
+
+    /// Clears the error state and the work slots; the stack is kept.
+    void Reset();
+    /// Pushes a copy (kind and text) of value.
+    void Push(const TValue& value);
+    /// Removes the top value; a formula value is evaluated first. Empty stack: ErrorFlag set,
+    /// ErrorText "Stack is empty", nullptr returned.
+    ValuePtr Pop();
+    /// Pop without formula evaluation.
+    ValuePtr PopRaw();
+    void Exe();
+    /// Exe; on failure also pushes a plain value holding ErrorText. True when ErrorFlag is clear.
+    bool Execute();
+    bool ExecuteOperation(std::uint8_t code);
+
+    /// The aggregates, ROUND, IFF, SUBSTR, RPOWER and the code-0 names: pops its own arguments.
+    bool Multyparam(std::uint8_t code, TValue& result, std::string& message);
+
+private:
+    bool PopMarker(std::string& message);
+    void Fail(const std::string& message, TValue* result);
+    void ExecuteFunction(TValue& result);
+
+    // Work slots of the handlers.
+    std::vector<ValuePtr> m_arguments;
+    std::string m_targetUnits;
+    TUnitNF m_targetForm;
+};
+
+}  // namespace qv
