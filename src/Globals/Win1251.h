@@ -25,10 +25,12 @@ bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 
 /// Where a conversion into Windows-1251 stopped.
 struct ConversionError {
-    std::size_t Offset = 0;     ///< byte offset (UTF-8) or code-unit offset (UTF-16) in the input
-    char32_t CodePoint = 0;     ///< the character that has no Windows-1251 byte; 0xFFFD for bad UTF-8
+    std::size_t Offset = 0;  ///< byte offset (UTF-8) or code-unit offset (UTF-16) in the input
+    char32_t CodePoint = 0;  ///< the character that has no Windows-1251 byte; 0xFFFD for bad UTF-8
     bool InvalidEncoding = false;  ///< the input itself was not valid UTF-8/UTF-16
-    /// A message for the user, naming the character, e.g. "character U+20AC (...) at byte 4 ...".
+    bool FromUtf16 = false;        ///< the input was UTF-16: Offset counts code units
+    /// A message for the user naming the character and where it stands (offsets from 0), e.g.
+    /// "character U+4E2D at byte 4 has no Windows-1251 form" or "invalid UTF-8 at byte 7".
     std::string Describe() const;
 };
 
@@ -36,6 +38,7 @@ struct ConversionError {
 /// Windows-1251 cannot hold or at invalid UTF-8; nothing is ever silently replaced.
 [[nodiscard]] bool Utf8ToWin1251(std::string_view utf8, std::string& out,
                                  ConversionError* error = nullptr);
+/// Every byte converts; the unassigned byte 0x98 becomes U+0098, which converts back to 0x98.
 std::string Win1251ToUtf8(std::string_view text);
 [[nodiscard]] bool Utf16ToWin1251(std::u16string_view utf16, std::string& out,
                                   ConversionError* error = nullptr);
