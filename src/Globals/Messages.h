@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -43,5 +44,37 @@ bool AskYesNo(const std::string& message, bool yesDefault);
 /// The content ShowError and AskYesNo hand to the presenter (exposed for tests).
 MessageContent ErrorContent(const std::string& message);
 MessageContent QuestionContent(const std::string& message, bool yesDefault);
+
+/// Breaks a text into lines at CR LF, CR or LF; a final line break adds no empty line, and an
+/// empty text has no lines.
+std::vector<std::string> SplitMessageLines(const std::string& text);
+
+/// Keeps everything shown and asked, and answers questions with `Answer`.
+class RecordingMessagePresenter : public MessagePresenter {
+public:
+    void ShowMessage(const MessageContent& content) override { Shown.push_back(content); }
+    bool AskQuestion(const MessageContent& content) override {
+        Shown.push_back(content);
+        return Answer;
+    }
+
+    std::vector<MessageContent> Shown;
+    bool Answer = false;
+};
+
+/// Installs a presenter for the lifetime of the guard and then puts the previous one back.
+class ScopedMessagePresenter {
+public:
+    explicit ScopedMessagePresenter(MessagePresenter& presenter)
+        : m_previous(&CurrentMessagePresenter()) {
+        SetMessagePresenter(&presenter);
+    }
+    ~ScopedMessagePresenter() { SetMessagePresenter(m_previous); }
+    ScopedMessagePresenter(const ScopedMessagePresenter&) = delete;
+    ScopedMessagePresenter& operator=(const ScopedMessagePresenter&) = delete;
+
+private:
+    MessagePresenter* m_previous;
+};
 
 }  // namespace qv
