@@ -1,1 +1,394 @@
-// Not yet written.
+// The value stack, the dispatcher with its operand checks, the call-marker handling of function
+// calls and the failure path. What each operation computes lives in Arithmetic.cpp,
+// Operators.cpp and the function files.
+#include "Processor/TProcessor.h"
+
+#include <string_view>
+#include <utility>
+
+#include "Globals/Regional.h"
+#include "Processor/Handlers.h"
+
+namespace qv {
+
+namespace {
+
+FormulaEvaluator* g_formulaEvaluator = nullptr;
+
+// Messages of the dispatcher.
+constexpr std::string_view kStackEmpty = "Stack is empty";
+constexpr std::string_view kUnknownOperation = "Unknown operation code";
+constexpr std::string_view kOperandNotDefined = "Operand isn't defined";
+constexpr std::string_view kOperandNotNumeric = "Operand isn't numeric";
+constexpr std::string_view kFirstOperandNotDefined = "First operand isn't defined";
+constexpr std::string_view kSecondOperandNotDefined = "Second operand isn't defined";
+constexpr std::string_view kFirstParameterNotDefined = "First parameter isn't defined";
+constexpr std::string_view kSecondParameterNotDefined = "Second parameter isn't defined";
+constexpr std::string_view kParameterNotDefined = "Parameter isn't defined";
+constexpr std::string_view kInvalidOperand = "Invalid operand";
+constexpr std::string_view kInvalidParameterType = "Invalid parameter type";
+constexpr std::string_view kStackError = "Stack error";
+constexpr std::string_view kMarkerNotFound =
+    "Stack error: marker not found: invalid parameter number";
+
+// Function codes the dispatcher treats specially.
+constexpr std::uint8_t kFunctionPi = 24;
+constexpr std::uint8_t kFunctionIsFormula = 34;
+constexpr std::uint8_t kFunctionNow = 38;
+
+// How a function's arguments reach its handler.
+enum class CallGroup : std::uint8_t {
+    Multi,       // Multyparam pops its own arguments
+    NoArgument,  // PI, NOW
+    Number,      // one argument that must be a number
+    Anything,    // one argument of any kind (the type tests)
+    DateTime,    // one argument that must be a date-time
+    Plain,       // one argument that must be a plain value (string functions)
+    Refused,     // one argument that is never accepted (RUN)
+    Two,         // two arguments
+};
+
+constexpr CallGroup GroupOf(std::uint8_t code) {
+    if (code == kFunctionPi || code == kFunctionNow) {
+        return CallGroup::NoArgument;
+    }
+    if ((code >= 3 && code <= 6) || (code >= 8 && code <= 10) || (code >= 13 && code <= 23)) {
+        return CallGroup::Number;
+    }
+    if (code >= 25 && code <= 36) {
+        return CallGroup::Anything;
+    }
+    if (code >= 39 && code <= 46) {
+        return CallGroup::DateTime;
+    }
+    if (code == 53 || code == 55 || code == 56 || (code >= 58 && code <= 61)) {
+        return CallGroup::Plain;
+    }
+    if (code == 70) {
+        return CallGroup::Refused;
+    }
+    if (code == 1 || code == 2 || code == 11 || code == 12 || (code >= 47 && code <= 52) ||
+        code == 57 || (code >= 62 && code <= 64)) {
+        return CallGroup::Two;
+    }
+    return CallGroup::Multi;
+}
+
+// One-argument functions that also run on a value that is not plain; the others give null.
+constexpr bool TakesAnyKind(std::uint8_t code) {
+    return (code >= 25 && code <= 35) || code == 53 || code == 61 || code == 70;
+}
+
+// Two-argument functions whose handler runs even when the first argument is not plain.
+constexpr bool TakesAnyFirstKind(std::uint8_t code) {
+    return (code >= 47 && code <= 52) || (code >= 62 && code <= 64);
+}
+
+bool ParameterPasses(CallGroup group, const TValue& parameter) {
+    switch (group) {
+        case CallGroup::Number:
+            return parameter.IsNumeric();
+        case CallGroup::Anything:
+            return true;
+        case CallGroup::DateTime:
+            return parameter.IsDateTime();
+        case CallGroup::Plain:
+            return parameter.IsPlain();
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void SetFormulaEvaluator(FormulaEvaluator* evaluator) {
+    g_formulaEvaluator = evaluator;
+}
+
+FormulaEvaluator* CurrentFormulaEvaluator() {
+    return g_formulaEvaluator;
+}
+
+void TProcessor::Reset() {
+    ErrorFlag = false;
+    ErrorText.clear();
+    Operation = 0;
+    FunctionCode = 0;
+    m_arguments.clear();
+    m_targetUnits.clear();
+    m_targetForm = TUnitNF();
+}
+
+void TProcessor::Push(const TValue& value) {
+    ValuePtr copy = NewValue("TProcessor.Push");
+    copy->Assign(value);
+    Stack.push_back(std::move(copy));
+}
+
+ValuePtr TProcessor::PopRaw() {
+    if (Stack.empty()) {
+        ErrorFlag = true;
+        ErrorText = kStackEmpty;
+        return nullptr;
+    }
+    ValuePtr value = std::move(Stack.back());
+    Stack.pop_back();
+    return value;
+}
+
+ValuePtr TProcessor::Pop() {
+    ValuePtr value = PopRaw();
+    // A formula travels as its source text; whoever pops it gets its current value.
+    if (value && value->Kind == vkFormula && g_formulaEvaluator != nullptr) {
+        g_formulaEvaluator->EvaluateFormula(*value);
+    }
+    return value;
+}
+
+bool TProcessor::Execute() {
+    Exe();
+    if (ErrorFlag) {
+        ValuePtr message = NewValue("TProcessor.Execute");
+        message->Text = ErrorText;
+        Stack.push_back(std::move(message));
+    }
+    return !ErrorFlag;
+}
+
+bool TProcessor::ExecuteOperation(std::uint8_t code) {
+    Operation = code;
+    return Execute();
+}
+
+bool TProcessor::PopMarker(std::string& message) {
+    // The values being discarded are never looked at, so a formula among them is not evaluated.
+    ValuePtr value = PopRaw();
+    if (!value) {
+        message = ErrorText;
+        return false;
+    }
+    if (value->Kind == vkCallMarker) {
+        return true;
+    }
+    while (!Stack.empty()) {
+        value = PopRaw();
+        if (value->Kind == vkCallMarker) {
+            break;
+        }
+    }
+    message = kMarkerNotFound;
+    return false;
+}
+
+void TProcessor::Fail(const std::string& message, ValuePtr& result) {
+    ErrorFlag = true;
+    if (&message != &ErrorText) {
+        ErrorText = message;
+    }
+    if (Operation == opFunction) {
+        // The failed call's remaining arguments and its marker leave the stack.
+        Operation = opNone;
+        std::string markerMessage;
+        const bool removed = PopMarker(markerMessage);
+        Operation = opFunction;
+        if (!removed) {
+            ErrorText = markerMessage;
+        }
+    }
+    if (result) {
+        result->SetError(ErrorText);
+        Stack.push_back(std::move(result));
+    }
+}
+
+void TProcessor::Exe() {
+    if (ErrorFlag) {
+        return;
+    }
+    ValuePtr result = NewValue("TProcessor.Exe");
+    if (Operation > opOr) {
+        Fail(std::string(kUnknownOperation), result);
+        return;
+    }
+    if (Operation == opFunction) {
+        ExecuteFunction(result);
+        return;
+    }
+
+    std::string message;
+    bool ok = true;
+    switch (Operation) {
+        case opNone:
+            break;
+        case opNegate: {
+            const ValuePtr operand = Pop();
+            if (!operand) {
+                message = kOperandNotDefined;
+                ok = false;
+            } else if (!operand->IsNumeric()) {
+                message = kOperandNotNumeric;
+                ok = false;
+            } else {
+                ok = Negate(*operand, *result, message);
+            }
+            break;
+        }
+        case opAdd:
+        case opSubtract:
+        case opMultiply:
+        case opDivide:
+        case opDiv:
+        case opMod: {
+            const ValuePtr right = Pop();
+            const ValuePtr left = Pop();
+            const bool integer = Operation == opDiv || Operation == opMod;
+            if (!right) {
+                message = integer ? kSecondParameterNotDefined : kSecondOperandNotDefined;
+                ok = false;
+            } else if (!left) {
+                message = kFirstOperandNotDefined;
+                ok = false;
+            } else if (!left->IsPlain() || !right->IsPlain()) {
+                message = kInvalidOperand;
+                ok = false;
+            } else if (integer) {
+                ok = IntegerOperation(Operation, *left, *right, *result, message);
+            } else {
+                ok = Arithmetic(Operation, *left, *right, *result, message);
+            }
+            break;
+        }
+        case opEqual:
+        case opNotEqual:
+        case opLess:
+        case opGreater:
+        case opLessEqual:
+        case opGreaterEqual:
+        case opConcat: {
+            const ValuePtr right = Pop();
+            const ValuePtr left = Pop();
+            if (!left) {
+                message = kFirstOperandNotDefined;
+                ok = false;
+            } else if (!right) {
+                message = kSecondOperandNotDefined;
+                ok = false;
+            } else if (Operation == opEqual || Operation == opNotEqual) {
+                Equality(Operation, *left, *right, *result);
+            } else if (!left->IsPlain() || !right->IsPlain()) {
+                message = kInvalidOperand;
+                ok = false;
+            } else if (Operation == opConcat) {
+                result->Text.reserve(left->Text.size() + right->Text.size());
+                result->Text = left->Text;
+                result->Text += right->Text;
+            } else {
+                ok = Compare(Operation, *left, *right, *result, message);
+            }
+            break;
+        }
+        case opAnd:
+        case opOr: {
+            const ValuePtr right = Pop();
+            const ValuePtr left = Pop();
+            if (!right) {
+                message = kSecondParameterNotDefined;
+                ok = false;
+            } else if (!left) {
+                message = kFirstParameterNotDefined;
+                ok = false;
+            } else if (!left->IsPlain() || !right->IsPlain()) {
+                message = kInvalidOperand;
+                ok = false;
+            } else {
+                ok = Logic(Operation, *left, right.get(), *result, message);
+            }
+            break;
+        }
+        case opNot: {
+            const ValuePtr operand = Pop();
+            if (!operand) {
+                message = kSecondParameterNotDefined;
+                ok = false;
+            } else {
+                ok = Logic(Operation, *operand, nullptr, *result, message);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    // The operands are released by now; only the result remains.
+    if (!ok) {
+        Fail(message, result);
+        return;
+    }
+    Stack.push_back(std::move(result));
+}
+
+void TProcessor::ExecuteFunction(ValuePtr& result) {
+    const std::uint8_t code = FunctionCode;
+    const CallGroup group = GroupOf(code);
+    std::string message;
+    bool ok = true;
+
+    switch (group) {
+        case CallGroup::NoArgument:
+            if (code == kFunctionPi) {
+                result->Text = kPiText;
+            } else {
+                result->Text = DateTimeToText(Now());
+            }
+            break;
+        case CallGroup::Number:
+        case CallGroup::Anything:
+        case CallGroup::DateTime:
+        case CallGroup::Plain:
+        case CallGroup::Refused: {
+            const ValuePtr parameter = code == kFunctionIsFormula ? PopRaw() : Pop();
+            if (!parameter) {
+                message = kParameterNotDefined;
+                ok = false;
+            } else if (!ParameterPasses(group, *parameter)) {
+                message = parameter->Kind == vkCallMarker ? kStackError : kInvalidParameterType;
+                ok = false;
+            } else if (parameter->IsPlain() || TakesAnyKind(code)) {
+                ok = UnaryFunction(code, *parameter, *result, message);
+            }
+            // Otherwise the call yields the null value.
+            break;
+        }
+        case CallGroup::Two: {
+            const ValuePtr second = Pop();
+            const ValuePtr first = Pop();
+            if (!second) {
+                message = kSecondParameterNotDefined;
+                ok = false;
+            } else if (!first) {
+                message = kFirstParameterNotDefined;
+                ok = false;
+            } else if (first->IsPlain() || TakesAnyFirstKind(code)) {
+                ok = BinaryFunction(code, *first, *second, *result, message);
+            }
+            break;
+        }
+        case CallGroup::Multi:
+            ok = Multyparam(code, *result, message);
+            break;
+    }
+    if (!ok) {
+        Fail(message, result);
+        return;
+    }
+    if (!PopMarker(message)) {
+        // The marker search has already cleared the stack down to the marker; a second search
+        // would eat into the enclosing call, so the failure is reported without one.
+        Operation = opNone;
+        Fail(message, result);
+        Operation = opFunction;
+        return;
+    }
+    Stack.push_back(std::move(result));
+}
+
+}  // namespace qv

@@ -24,25 +24,25 @@ FormulaEvaluator* CurrentFormulaEvaluator();
 
 // Operation codes.
 enum : std::uint8_t {
-    opNone = 0,         // pushes the null value
-    opNegate = 1,       // unary "-"
-    opAdd = 2,          // "+"
-    opSubtract = 3,     // "-"
-    opMultiply = 4,     // "*"
-    opDivide = 5,       // "/"
-    opDiv = 6,          // "DIV", "/:"
-    opMod = 7,          // "MOD", "%"
-    opFunction = 8,     // function call; FunctionCode names it
-    opEqual = 9,        // "=", "=="
-    opLess = 10,        // "<"
-    opGreater = 11,     // ">"
-    opLessEqual = 12,   // "<="
+    opNone = 0,           // pushes the null value
+    opNegate = 1,         // unary "-"
+    opAdd = 2,            // "+"
+    opSubtract = 3,       // "-"
+    opMultiply = 4,       // "*"
+    opDivide = 5,         // "/"
+    opDiv = 6,            // "DIV", "/:"
+    opMod = 7,            // "MOD", "%"
+    opFunction = 8,       // function call; FunctionCode names it
+    opEqual = 9,          // "=", "=="
+    opLess = 10,          // "<"
+    opGreater = 11,       // ">"
+    opLessEqual = 12,     // "<="
     opGreaterEqual = 13,  // ">="
-    opNotEqual = 14,    // "<>"
-    opConcat = 15,      // "&&"
-    opAnd = 16,         // "AND"
-    opNot = 17,         // "NOT"
-    opOr = 18,          // "OR"
+    opNotEqual = 14,      // "<>"
+    opConcat = 15,        // "&&"
+    opAnd = 16,           // "AND"
+    opNot = 17,           // "NOT"
+    opOr = 18,            // "OR"
 };
 
 class TProcessor {
@@ -75,9 +75,13 @@ public:
     bool Multyparam(std::uint8_t code, TValue& result, std::string& message);
 
 private:
+    /// Removes the call marker of the current call. False (message out) when the top value is
+    /// not a marker: the stack is then cleared down to and including the next marker.
     bool PopMarker(std::string& message);
-    void Fail(const std::string& message, TValue* result);
-    void ExecuteFunction(TValue& result);
+    /// Sets the error state and pushes result as the error value, when it still exists; for a
+    /// function call the call's arguments and marker leave the stack first.
+    void Fail(const std::string& message, ValuePtr& result);
+    void ExecuteFunction(ValuePtr& result);
 
     // Work slots of the handlers.
     std::vector<ValuePtr> m_arguments;
