@@ -2,6 +2,7 @@
 // The compiler derives from it; the window keeps a second one for syntax highlighting.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,18 +26,59 @@ enum : std::uint8_t {
     lcEnd = 12,          // end of text; LexemeText keeps the previous lexeme
 };
 
+/// Letters of names: underscore, the Latin capitals, then the Cyrillic capitals without Yo.
+inline constexpr std::string_view kIdentifierAlphabet =
+    "_ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF"
+    "\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7\xD8\xD9\xDC\xDB\xDA\xDD\xDE\xDF";
+
+/// True when c occurs in kIdentifierAlphabet (no upper-casing).
+constexpr bool IsIdentifierLetter(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte == '_' || (byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDF);
+}
+
+// Keyword lists. A word belongs to a list when the word with one blank before and one after
+// occurs in the list's string. A name is classified by the first list, in this order, that
+// holds it.
+inline constexpr std::string_view kArithmeticList = " + - * / DIV /: MOD % IN $ := && ";
+inline constexpr std::string_view kReservedList =
+    " BEGIN END IF THEN ELSE ENDIF PROCEDURE FUNCTION QUERY FOREACH FOR TO ENDDO WHILE VAR CONST "
+    "OF  FIND TOP BOTTOM RANDOM ALL STATES OBJECTS WITHIN CONTENT HISTORY LIST EVERYTHING "
+    "CONDITION FOR_ALL_STATES NONBOOLEAN ACTUAL ";
+/// Also searched as plain text: an operator is a comparison when its text occurs anywhere here.
+inline constexpr std::string_view kComparisonList = " > < =  == <> >= <= IN $ ";
+/// AND, I, OR, ILI, NOT, NE (the Russian words in Windows-1251).
+inline constexpr std::string_view kLogicalList = " AND \xC8 OR \xC8\xCB\xC8 NOT \xCD\xC5 ";
+inline constexpr std::string_view kFunctionList =
+    " SETUNITS COMPAREUNITS GETUNITS GETNUMBER SIGN ABS ROUND TRUNC EXP LN POWER RPOWER LOGN SIN "
+    "COS TAN COTAN ARCSIN ARCCOS ARCTAN SINH COSH TANH SQRT PI NOW ORIGIN DATE TIME DAY MONTH "
+    "YEAR HOURS MINUTES SECONDS INCYEAR INCMONTH INCDAY INCHOURS INCMINUTES INCSECONDS LEN SUBSTR "
+    "UPPER LOWER AT TRIM LTRIM RTRIM LINECOUNT ADDLINES DELETELINES INSERTLINES IFF ISNULL "
+    "ISNUMERIC ISINTEGER ISREAL ISDATETIME ISBOOLEAN ISERROR ISTEXT ISSTRING ISCALCULATED ISQUERY "
+    "ISFUNCTION ISPOCEDURE ISFORMULA ISAUTOFORMULA ISLINK ISOBJECT ISARRAY ISIDENTIFIER "
+    "ISPARAMETER ISUNIT OBJECT ACTUALSTATE CONTENTOF HISTORYOF SUM MEAN MAX MIN COUNT EXECUTE "
+    "GLOBALVAR LEN ";
+/// TRUE, FALSE, ISTINA, LOZH, YES, DA, NET, NO (the Russian words in Windows-1251).
+inline constexpr std::string_view kConstantList =
+    " TRUE FALSE \xC8\xD1\xD2\xC8\xCD\xC0 \xCB\xCE\xC6\xDC YES \xC4\xC0 \xCD\xC5\xD2 NO + -";
+
 class TCustomCode {
 public:
     TCustomCode() = default;
     virtual ~TCustomCode() = default;
+    TCustomCode(const TCustomCode&) = default;
+    TCustomCode& operator=(const TCustomCode&) = default;
 
     std::int32_t LineIndex = 0;  ///< 0-based line being read
     std::int32_t Column = 1;     ///< 1-based position of the next character in that line
+    /// The source lines. Call Reset before giving the lexer a new text.
     std::vector<std::string> Lines;
     std::uint8_t LexemeClass = lcError;
     std::string LexemeText;
     std::string Message;
 
+    /// Back to the start: no lexeme, no message, position 1 of line 0, Lines emptied.
     void Reset();
     /// Reads the next lexeme into LexemeClass, LexemeText and Message.
     void NextLexeme();
@@ -49,6 +91,22 @@ public:
     static bool IsLogicalWord(std::string_view s);
     static bool IsFunctionWord(std::string_view s);
     static bool IsConstantWord(std::string_view s);
+
+private:
+    /// The line at index, upper-cased; kept until another line is asked for or Reset.
+    const std::string& UpperLine(std::size_t index);
+    void ReadLexeme(const std::string& line, std::size_t& pos);
+
+    static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
+    std::string m_upperLine;
+    std::size_t m_upperIndex = kNoLine;
+    const char* m_upperSource = nullptr;
+
+    // Sum of (length + 2) over the first m_offsetLines lines, so that EndOffset after each
+    // lexeme costs only the lines passed since the last call.
+    mutable std::size_t m_offsetLines = 0;
+    mutable std::int64_t m_offsetSum = 0;
+    mutable const std::string* m_offsetOwner = nullptr;
 };
 
 /// True for the empty text, or a letter of the identifier alphabet followed by letters and digits.

@@ -10,7 +10,8 @@ class TUnitCode {
 public:
     std::int32_t Position = 1;  ///< 1-based position of the next character
     std::string Source;
-    std::uint8_t TokenClass = 0;  ///< 0 invalid symbol, 1 name, 2 operator, 3 integer, 4 parenthesis, 5 end
+    std::uint8_t TokenClass =
+        0;  ///< 0 invalid symbol, 1 name, 2 operator, 3 integer, 4 parenthesis, 5 end
     std::string TokenText;
     std::string Message;
 
