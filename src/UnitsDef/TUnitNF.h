@@ -26,11 +26,20 @@ public:
     /// Factor := source's factor; appends copies of its items (items already present remain).
     void Assign(const TUnitNF& source);
     int Count() const { return static_cast<int>(Items.size()); }
-    /// Orders the items by Name (byte order, a proper prefix first); stable selection sort.
+    void GetItem(int index, TUnitNFItem& item) const { item = Items.at(ToIndex(index)); }
+    TUnitNFItem& ItemPtr(int index) { return Items.at(ToIndex(index)); }
+    void SetItem(int index, const TUnitNFItem& item) { Items.at(ToIndex(index)) = item; }
+    /// Appends a copy; returns its index.
+    int AddItem(const TUnitNFItem& item);
+    void DeleteItem(int index);
+    /// Orders the items by Name (byte order, a proper prefix first) by selection sort.
     void Sort();
     /// The canonical text of the items, e.g. "(meter)*(second^-1)"; the factor is not part of it.
     void GetText(std::string& s) const;
     std::string GetText() const;
+
+private:
+    static std::size_t ToIndex(int index) { return static_cast<std::size_t>(index); }
 };
 
 /// A unit exponent that is not a valid 32-bit integer (such as "-" alone): the integer
@@ -40,8 +49,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Parses unit text (without brackets). CheckOnly: syntax and names only, nf untouched.
-/// Otherwise nf receives the normalised form on success and stays unchanged on failure.
+/// Parentheses in unit text nest at most this deep; deeper text is not a unit.
+inline constexpr int kMaxUnitNesting = 200;
+
+/// Parses unit text (without brackets) against the process-wide catalogue. CheckOnly: syntax
+/// and names only, nf untouched. Otherwise nf receives the normalised form on success and stays
+/// unchanged on failure. Text after a complete product is not examined ("M S" reads as "M").
+/// Exponents whose numerator or denominator do not fit 16 bits make the text invalid.
 /// May show "Can't normalize unit ..." and may raise ErrorException ("Can't calculate the unit
 /// dimension factor ") or UnitConvertError.
 [[nodiscard]] bool ParseUnitText(std::string_view text, bool checkOnly, TUnitNF& nf);
