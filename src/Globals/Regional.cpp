@@ -119,28 +119,16 @@ Broken Decode(long double serial) {
     return b;
 }
 
-/// Writes the date fields of a pattern: d, dd, M, MM, yy, yyyy; "/" stands for the date
-/// separator, anything else is copied.
-std::string FormatDate(const Broken& b, std::string_view pattern) {
+/// Writes a pattern run by run: `field` writes a run of one pattern letter and returns false
+/// for a run that is not a field, which is copied as it stands.
+template <typename FieldWriter>
+std::string FormatPattern(std::string_view pattern, FieldWriter field) {
     std::string out;
     std::size_t pos = 0;
     while (pos < pattern.size()) {
         const char c = pattern[pos];
-        const char lower = AsciiLower(c);
         const std::size_t run = RunLength(pattern, pos, c);
-        if (lower == 'd') {
-            AppendNumber(out, b.Day, run >= 2 ? 2 : 1);
-        } else if (lower == 'm') {
-            AppendNumber(out, b.Month, run >= 2 ? 2 : 1);
-        } else if (lower == 'y') {
-            if (run <= 2) {
-                AppendNumber(out, ((b.Year % 100) + 100) % 100, 2);
-            } else {
-                AppendNumber(out, b.Year, 4);
-            }
-        } else if (c == '/') {
-            out.append(run, Formats().DateSeparator);
-        } else {
+        if (!field(out, AsciiLower(c), run)) {
             out.append(run, c);
         }
         pos += run;
@@ -148,34 +136,52 @@ std::string FormatDate(const Broken& b, std::string_view pattern) {
     return out;
 }
 
-/// Writes the time fields of a pattern: h, hh, m/n, mm/nn, s, ss, z, zzz; ":" stands for the
-/// time separator, anything else is copied.
-std::string FormatTime(const Broken& b, std::string_view pattern) {
-    std::string out;
-    std::size_t pos = 0;
-    while (pos < pattern.size()) {
-        const char c = pattern[pos];
-        const char lower = AsciiLower(c);
-        const std::size_t run = RunLength(pattern, pos, c);
+/// Writes the date fields of a pattern: d, dd, M, MM, yy, yyyy; "/" stands for the date
+/// separator.
+std::string FormatDate(const Broken& b, std::string_view pattern) {
+    return FormatPattern(pattern, [&b](std::string& out, char letter, std::size_t run) {
         const int width = run >= 2 ? 2 : 1;
-        if (lower == 'h') {
+        if (letter == 'd') {
+            AppendNumber(out, b.Day, width);
+        } else if (letter == 'm') {
+            AppendNumber(out, b.Month, width);
+        } else if (letter == 'y') {
+            if (run <= 2) {
+                AppendNumber(out, ((b.Year % 100) + 100) % 100, 2);
+            } else {
+                AppendNumber(out, b.Year, 4);
+            }
+        } else if (letter == '/') {
+            out.append(run, Formats().DateSeparator);
+        } else {
+            return false;
+        }
+        return true;
+    });
+}
+
+/// Writes the time fields of a pattern: h, hh, m/n, mm/nn, s, ss, z, zzz; ":" stands for the
+/// time separator.
+std::string FormatTime(const Broken& b, std::string_view pattern) {
+    return FormatPattern(pattern, [&b](std::string& out, char letter, std::size_t run) {
+        const int width = run >= 2 ? 2 : 1;
+        if (letter == 'h') {
             AppendNumber(out, b.Hour, width);
-        } else if (lower == 'm' || lower == 'n') {
+        } else if (letter == 'm' || letter == 'n') {
             AppendNumber(out, b.Minute, width);
-        } else if (lower == 's') {
+        } else if (letter == 's') {
             AppendNumber(out, b.Second, width);
-        } else if (lower == 'z') {
+        } else if (letter == 'z') {
             AppendNumber(out, b.Millisecond, run >= 3 ? 3 : 1);
-        } else if (c == ':') {
+        } else if (letter == ':') {
             for (std::size_t i = 0; i < run; ++i) {
                 out += Formats().TimeSeparator;
             }
         } else {
-            out.append(run, c);
+            return false;
         }
-        pos += run;
-    }
-    return out;
+        return true;
+    });
 }
 
 /// Reads a run of digits at `pos` (at least one). The value saturates above 100000, which is
