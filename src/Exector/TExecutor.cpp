@@ -1,1 +1,677 @@
-// Not yet written.
+// The compiler's parse levels, name lookup and error report, and the evaluator that the engine
+// calls for a formula value it pops.
+#include "Exector/TExecutor.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "Globals/Win1251.h"
+
+namespace qv {
+
+namespace {
+
+// Messages of the compiler.
+constexpr std::string_view kUnexpectedLexeme = "Unexpected lexeme";
+constexpr std::string_view kStackIsEmpty = "Stack is empty";
+constexpr std::string_view kExecutionError = "Execution error. Command: ";
+constexpr std::string_view kParenthesisExpected = "Error in expression:  )  expected.";
+constexpr std::string_view kUnknownLexeme = "Unknown lexeme:";
+constexpr std::string_view kOpenExpected = "Standard function call error: ( expected";
+constexpr std::string_view kTooManyParameters = "Too many actual parameters";
+constexpr std::string_view kNotEnoughParameters = "Not enough actual parameters";
+constexpr std::string_view kCloseExpected = "Standard function call error: ) expected";
+constexpr std::string_view kFunctionFailed = "Standard function execution error";
+constexpr std::string_view kEmptySource = "Empty source code";
+constexpr std::string_view kUnknownIdentifier = "Unknown identifier: ";
+constexpr std::string_view kLoopReference = "Loop reference. Parameter:";
+constexpr std::string_view kUndeclaredIdentifier = "#Error# Undeclared identifier: \r\n";
+
+// Words of the logical operators: OR, AND, NOT and their Russian forms ILI, I, NE.
+constexpr std::string_view kOrWord = "OR";
+constexpr std::string_view kOrWordRu = "\xC8\xCB\xC8";
+constexpr std::string_view kAndWord = "AND";
+constexpr std::string_view kAndWordRu = "\xC8";
+constexpr std::string_view kNotWord = "NOT";
+constexpr std::string_view kNotWordRu = "\xCD\xC5";
+
+/// Operator texts handled by Product; any class-3 text found inside this string belongs there
+/// (so does a "&" that ends a line, being part of "&&").
+constexpr std::string_view kProductOperators = "MOD DIV * / /: % &&";
+
+constexpr std::uint8_t kFunctionPi = 24;
+constexpr std::uint8_t kFunctionNow = 38;
+
+/// True when text is non-empty and occurs anywhere in list: the operator tests look at the
+/// text alone, as plain substrings.
+bool OccursIn(std::string_view text, std::string_view list) {
+    return !text.empty() && list.find(text) != std::string_view::npos;
+}
+
+struct FunctionName {
+    std::string_view Name;
+    std::uint8_t Code;
+};
+
+// Built-in function codes. Names of the function list that are missing here have code 0.
+constexpr std::array<FunctionName, 71> kFunctionCodes = {{
+    {"SETUNITS", 1},    {"COMPAREUNITS", 2}, {"GETUNITS", 3},      {"GETNUMBER", 4},
+    {"SIGN", 5},        {"ABS", 6},          {"ROUND", 7},         {"TRUNC", 8},
+    {"EXP", 9},         {"LN", 10},          {"POWER", 11},        {"LOGN", 12},
+    {"SIN", 13},        {"COS", 14},         {"TAN", 15},          {"COTAN", 16},
+    {"ARCSIN", 17},     {"ARCCOS", 18},      {"ARCTAN", 19},       {"SINH", 20},
+    {"COSH", 21},       {"TANH", 22},        {"SQRT", 23},         {"PI", 24},
+    {"ISNULL", 25},     {"ISNUMERIC", 26},   {"ISINTEGER", 27},    {"ISREAL", 28},
+    {"ISDATETIME", 29}, {"ISBOOLEAN", 30},   {"ISERROR", 31},      {"ISTEXT", 32},
+    {"ISSTRING", 33},   {"ISFORMULA", 34},   {"ISIDENTIFIER", 35}, {"ISUNIT", 36},
+    {"IFF", 37},        {"NOW", 38},         {"DATE", 39},         {"TIME", 40},
+    {"DAY", 41},        {"MONTH", 42},       {"YEAR", 43},         {"HOURS", 44},
+    {"MINUTES", 45},    {"SECONDS", 46},     {"INCYEAR", 47},      {"INCMONTH", 48},
+    {"INCDAY", 49},     {"INCHOURS", 50},    {"INCMINUTES", 51},   {"INCSECONDS", 52},
+    {"LEN", 53},        {"SUBSTR", 54},      {"UPPER", 55},        {"LOWER", 56},
+    {"AT", 57},         {"TRIM", 58},        {"LTRIM", 59},        {"RTRIM", 60},
+    {"LINECOUNT", 61},  {"ADDLINES", 62},    {"DELETELINES", 63},  {"INSERTLINES", 64},
+    {"SUM", 65},        {"MEAN", 66},        {"MAX", 67},          {"MIN", 68},
+    {"COUNT", 69},      {"RUN", 70},         {"RPOWER", 71},
+}};
+
+struct ArgumentCount {
+    int Fewest;
+    int Most;
+};
+
+/// How many arguments a call of the function code takes.
+ArgumentCount ArgumentCountOf(std::uint8_t code) {
+    switch (code) {
+        case kFunctionPi:
+        case kFunctionNow:
+        case 0:
+            return {0, 0};
+        case 1:
+        case 2:
+        case 11:
+        case 12:
+        case 57:
+            return {2, 2};
+        case 7:  // ROUND: the number, and optionally the digits
+            return {1, 2};
+        case 37:  // IFF
+        case 71:  // RPOWER
+            return {3, 3};
+        case 54:  // SUBSTR: the text, the start, and optionally the count
+            return {2, 3};
+        default:
+            break;
+    }
+    if (code >= 47 && code <= 52) {
+        return {2, 2};
+    }
+    if (code >= 62 && code <= 64) {
+        return {2, 2};
+    }
+    if (code >= 65 && code <= 69) {  // the aggregates
+        return {1, 999999};
+    }
+    return {1, 1};
+}
+
+// The parse levels open on this thread, over all compilers, and the formula values under
+// evaluation. Everything runs on one thread; the counters keep nested compilers within the
+// stack's reach.
+thread_local int t_nestingDepth = 0;
+thread_local int t_formulaDepth = 0;
+// The variables of the innermost evaluation running on this thread, for the engine's own
+// evaluation of a formula value it pops.
+thread_local const VariableStore* t_activeStore = nullptr;
+
+/// One open parse level for as long as it lives.
+class NestingLevel {
+public:
+    NestingLevel() { ++t_nestingDepth; }
+    ~NestingLevel() { --t_nestingDepth; }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+    bool TooDeep() const { return t_nestingDepth > kExpressionNestingLimit; }
+};
+
+/// One formula value under evaluation for as long as it lives.
+class FormulaLevel {
+public:
+    FormulaLevel() { ++t_formulaDepth; }
+    ~FormulaLevel() { --t_formulaDepth; }
+    FormulaLevel(const FormulaLevel&) = delete;
+    FormulaLevel& operator=(const FormulaLevel&) = delete;
+    static bool Full() { return t_formulaDepth >= kFormulaNestingLimit; }
+};
+
+/// Makes store the active one for as long as it lives.
+class ActiveStore {
+public:
+    explicit ActiveStore(const VariableStore* store) : m_previous(t_activeStore) {
+        t_activeStore = store;
+    }
+    ~ActiveStore() { t_activeStore = m_previous; }
+    ActiveStore(const ActiveStore&) = delete;
+    ActiveStore& operator=(const ActiveStore&) = delete;
+
+private:
+    const VariableStore* m_previous;
+};
+
+/// A name on the evaluation chain for as long as it lives; nothing without a chain.
+class ChainEntry {
+public:
+    ChainEntry(std::vector<std::string>* chain, const std::string& name) : m_chain(chain) {
+        if (m_chain != nullptr) {
+            m_chain->push_back(name);
+        }
+    }
+    ~ChainEntry() {
+        if (m_chain != nullptr) {
+            m_chain->pop_back();
+        }
+    }
+    ChainEntry(const ChainEntry&) = delete;
+    ChainEntry& operator=(const ChainEntry&) = delete;
+
+private:
+    std::vector<std::string>* m_chain;
+};
+
+/// The engine's evaluator of popped formula values: a fresh compiler each time, no chain.
+class CompilerFormulaEvaluator : public FormulaEvaluator {
+public:
+    void EvaluateFormula(TValue& value) override {
+        if (FormulaLevel::Full()) {
+            value.Clear();
+            value.SetError(kFormulaTooDeep);
+            return;
+        }
+        FormulaLevel level;
+        TExecutor compiler(t_activeStore);
+        const std::string source = value.Text;
+        const TValue& result = compiler.Evaluate(nullptr, source);
+        value.Clear();
+        value.Assign(result);
+    }
+};
+
+CompilerFormulaEvaluator g_formulaEvaluator;
+
+}  // namespace
+
+void InstallFormulaEvaluator() {
+    SetFormulaEvaluator(&g_formulaEvaluator);
+}
+
+std::vector<std::string> SplitSourceLines(std::string_view source) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    std::size_t pos = 0;
+    while (pos < source.size()) {
+        const char c = source[pos];
+        if (c != '\r' && c != '\n') {
+            ++pos;
+            continue;
+        }
+        lines.emplace_back(source.substr(start, pos - start));
+        if (c == '\r' && pos + 1 < source.size() && source[pos + 1] == '\n') {
+            ++pos;
+        }
+        start = ++pos;
+    }
+    if (start < source.size()) {
+        lines.emplace_back(source.substr(start));
+    }
+    return lines;
+}
+
+std::uint8_t TExecutor::FunctionCodeOf(std::string_view name) {
+    for (const FunctionName& entry : kFunctionCodes) {
+        if (entry.Name == name) {
+            return entry.Code;
+        }
+    }
+    return 0;
+}
+
+TExecutor::TExecutor(const VariableStore* store)
+    : Result(NewValue("TExecutor.Create")), m_store(store) {
+    if (CurrentFormulaEvaluator() == nullptr) {
+        InstallFormulaEvaluator();
+    }
+}
+
+TExecutor::~TExecutor() = default;
+
+void TExecutor::Reset() {
+    TCustomCode::Reset();
+    Processor.Reset();
+    // Values that a failed evaluation left below its result never count again; dropping them
+    // keeps a long-lived compiler from accumulating them.
+    Processor.Stack.clear();
+    Result->Clear();
+    Failed = false;
+    EvalChain = nullptr;
+}
+
+const TValue& TExecutor::Evaluate(std::vector<std::string>* chain, std::string_view source) {
+    Reset();
+    Lines = SplitSourceLines(source);
+    EvalChain = chain;
+    const ActiveStore active(m_store);
+    Run();
+    return *Result;
+}
+
+bool TExecutor::AtPunctuation(char c) const {
+    return LexemeClass == lcPunctuation && LexemeText.size() == 1 && LexemeText[0] == c;
+}
+
+bool TExecutor::Run() {
+    NextLexeme();
+    if (LexemeClass == lcError) {
+        return ReportError();
+    }
+    // A leading "=" is allowed and ignored.
+    if (LexemeClass == lcComparison && LexemeText == "=") {
+        NextLexeme();
+    }
+    if (!Disjunction()) {
+        return false;
+    }
+    if (LexemeClass != lcEnd) {
+        Message = kUnexpectedLexeme;
+        return ReportError();
+    }
+    const ValuePtr value = Processor.Pop();
+    if (!value) {
+        Message = kStackIsEmpty;
+        return ReportError();
+    }
+    Result->Assign(*value);
+    return true;
+}
+
+bool TExecutor::Disjunction() {
+    if (!Conjunction()) {
+        return false;
+    }
+    while (LexemeClass == lcLogical && (LexemeText == kOrWord || LexemeText == kOrWordRu)) {
+        NextLexeme();
+        if (LexemeClass == lcError) {
+            return ReportError();
+        }
+        if (!Conjunction()) {
+            return false;
+        }
+        if (!Processor.ExecuteOperation(opOr)) {
+            // The engine's message alone says what went wrong.
+            Message.clear();
+            return ReportError();
+        }
+    }
+    return true;
+}
+
+bool TExecutor::Conjunction() {
+    if (!Negation()) {
+        return false;
+    }
+    while (LexemeClass == lcLogical && (LexemeText == kAndWord || LexemeText == kAndWordRu)) {
+        NextLexeme();
+        if (LexemeClass == lcError) {
+            return ReportError();
+        }
+        if (!Negation()) {
+            return false;
+        }
+        if (!Processor.ExecuteOperation(opAnd)) {
+            Message.clear();
+            return ReportError();
+        }
+    }
+    return true;
+}
+
+bool TExecutor::Negation() {
+    if (LexemeClass != lcLogical || (LexemeText != kNotWord && LexemeText != kNotWordRu)) {
+        return Relation();
+    }
+    const NestingLevel level;
+    if (level.TooDeep()) {
+        Message = kNestingTooDeep;
+        return ReportError();
+    }
+    NextLexeme();
+    if (!Negation()) {
+        return false;
+    }
+    if (!Processor.ExecuteOperation(opNot)) {
+        Message.clear();
+        return ReportError();
+    }
+    return true;
+}
+
+bool TExecutor::Relation() {
+    if (!Sum()) {
+        return false;
+    }
+    if (LexemeClass == lcEnd) {
+        return true;
+    }
+    // Whatever its class, a lexeme whose text occurs in the comparison list starts a comparison.
+    const std::string op = LexemeText;
+    if (!OccursIn(op, kComparisonList)) {
+        return true;
+    }
+    NextLexeme();
+    if (!Sum()) {
+        return false;
+    }
+    std::uint8_t code = 0;
+    if (op == "=" || op == "==") {
+        code = opEqual;
+    } else if (op == ">=") {
+        code = opGreaterEqual;
+    } else if (op == "<=") {
+        code = opLessEqual;
+    } else if (op == ">") {
+        code = opGreater;
+    } else if (op == "<") {
+        code = opLess;
+    } else if (op == "<>") {
+        code = opNotEqual;
+    } else {
+        // A text that only happens to occur in the list, such as the name N inside " IN ".
+        Message.clear();
+        return ReportError();
+    }
+    if (!Processor.ExecuteOperation(code)) {
+        Message = std::string(kExecutionError) + op;
+        return ReportError();
+    }
+    return true;
+}
+
+bool TExecutor::Sum() {
+    if (!Product()) {
+        return false;
+    }
+    while (LexemeClass == lcArithmetic) {
+        const std::string op = LexemeText;
+        NextLexeme();
+        if (LexemeClass == lcError) {
+            Processor.Pop();
+            return ReportError();
+        }
+        if (!Product()) {
+            return false;
+        }
+        std::uint8_t code = opNone;  // IN
+        if (op == "+") {
+            code = opAdd;
+        } else if (op == "-") {
+            code = opSubtract;
+        }
+        if (!Processor.ExecuteOperation(code)) {
+            Message = std::string(kExecutionError) + op;
+            return ReportError();
+        }
+    }
+    return true;
+}
+
+bool TExecutor::Product() {
+    if (!Term()) {
+        return false;
+    }
+    while (LexemeClass == lcArithmetic && OccursIn(LexemeText, kProductOperators)) {
+        const std::string op = LexemeText;
+        NextLexeme();
+        if (LexemeClass == lcError) {
+            Processor.Pop();
+            return ReportError();
+        }
+        if (!Term()) {
+            return false;
+        }
+        std::uint8_t code = opNone;  // a "&" that ends a line
+        if (op == "*") {
+            code = opMultiply;
+        } else if (op == "/") {
+            code = opDivide;
+        } else if (op == "MOD" || op == "%") {
+            code = opMod;
+        } else if (op == "DIV" || op == "/:") {
+            code = opDiv;
+        } else if (op == "&&") {
+            code = opConcat;
+        }
+        if (!Processor.ExecuteOperation(code)) {
+            Message = std::string(kExecutionError) + op;
+            return ReportError();
+        }
+    }
+    return true;
+}
+
+bool TExecutor::Term() {
+    const NestingLevel level;
+    if (level.TooDeep()) {
+        Message = kNestingTooDeep;
+        return ReportError();
+    }
+    switch (LexemeClass) {
+        case lcArithmetic:
+            if (LexemeText == "-") {
+                NextLexeme();
+                if (!Term()) {
+                    return false;
+                }
+                if (!Processor.ExecuteOperation(opNegate)) {
+                    Message = std::string(kExecutionError) + "-";
+                    return ReportError();
+                }
+                return true;
+            }
+            break;
+        case lcNumber:
+        case lcString:
+        case lcConstant: {
+            // The literal goes onto the stack as it was read: a number in its compact form,
+            // a string without its quotes, a constant word in capitals.
+            ValuePtr literal = NewValue("TExecutor.Term");
+            literal->Text = LexemeText;
+            Processor.Stack.push_back(std::move(literal));
+            NextLexeme();
+            return true;
+        }
+        case lcFunction:
+            return StandFunction();
+        case lcIdentifier: {
+            ValuePtr value = EvaluateName(LexemeText);
+            if (!value) {
+                return false;
+            }
+            Processor.Stack.push_back(std::move(value));
+            NextLexeme();
+            return true;
+        }
+        case lcPunctuation:
+            if (AtPunctuation('(')) {
+                NextLexeme();
+                if (!Disjunction()) {
+                    return false;
+                }
+                if (!AtPunctuation(')')) {
+                    Message = kParenthesisExpected;
+                    return ReportError();
+                }
+                NextLexeme();
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    // At the end of the text LexemeText still holds the last lexeme read.
+    Message = std::string(kUnknownLexeme) + LexemeText;
+    return ReportError();
+}
+
+bool TExecutor::StandFunction() {
+    const std::uint8_t code = FunctionCodeOf(LexemeText);
+    // The marker tells the engine where this call's arguments begin.
+    ValuePtr marker = NewValue("TExecutor.StandFunction");
+    marker->SetCallMarker(LexemeText);
+    Processor.Stack.push_back(std::move(marker));
+
+    NextLexeme();
+    if (AtPunctuation('(')) {
+        const ArgumentCount count = ArgumentCountOf(code);
+        int arguments = 0;
+        for (;;) {
+            NextLexeme();
+            if (AtPunctuation(')')) {
+                break;
+            }
+            ++arguments;
+            if (arguments > count.Most) {
+                Message = kTooManyParameters;
+                return ReportError();
+            }
+            if (!Disjunction()) {
+                return false;
+            }
+            // A comma just before ")" ends the list as well: SUM(1,) has one argument.
+            if (!AtPunctuation(',')) {
+                break;
+            }
+        }
+        if (arguments < count.Fewest) {
+            Message = kNotEnoughParameters;
+            return ReportError();
+        }
+        if (!AtPunctuation(')')) {
+            Message = kCloseExpected;
+            return ReportError();
+        }
+        NextLexeme();
+    } else if (code != kFunctionPi && code != kFunctionNow) {
+        Message = kOpenExpected;
+        return ReportError();
+    }
+    Processor.Operation = opFunction;
+    Processor.FunctionCode = code;
+    if (!Processor.Execute()) {
+        Message = kFunctionFailed;
+        return ReportError();
+    }
+    return true;
+}
+
+const TVariable* TExecutor::CheckName(const std::string& name) {
+    const TVariable* variable = m_store != nullptr ? m_store->FindVariable(name) : nullptr;
+    if (variable == nullptr) {
+        Message = std::string(kUnknownIdentifier) + name;
+        ReportError();
+    }
+    return variable;
+}
+
+ValuePtr TExecutor::EvaluateName(const std::string& name) {
+    if (UpperCase(name) == "NULL") {
+        return NewValue("TExecutor.EvaluateName-NULL");
+    }
+    const TVariable* variable = CheckName(name);
+    if (variable == nullptr) {
+        // The error is reported, yet parsing goes on with an error value in place of the name.
+        ValuePtr undeclared = NewValue("TExecutor.EvaluateName-1");
+        undeclared->Text = std::string(kUndeclaredIdentifier) + name;
+        return undeclared;
+    }
+    const std::string varName = UpperCase(variable->Name);
+    if (EvalChain != nullptr &&
+        std::any_of(EvalChain->begin(), EvalChain->end(), [&](const std::string& entry) {
+            return SameTextIgnoringCase(entry, varName);
+        })) {
+        Message = std::string(kLoopReference) + varName;
+        ReportError();
+        return nullptr;
+    }
+    ValuePtr value = m_store->GetVarValue(varName);
+    if (!value) {
+        return NewValue("TExecutor.EvaluateName-2");
+    }
+    if (!value->IsFormula()) {
+        return value;
+    }
+    if (FormulaLevel::Full()) {
+        Message = kFormulaTooDeep;
+        ReportError();
+        return nullptr;
+    }
+    if (!Child) {
+        Child = std::make_unique<TExecutor>(m_store);
+    }
+    {
+        const FormulaLevel level;
+        const ChainEntry entry(EvalChain, varName);
+        Child->Evaluate(EvalChain, value->Text);
+    }
+    if (Child->Failed) {
+        // The child's whole report, its marker included, is reported again at this level.
+        Message = Child->Message;
+        ReportError();
+        return nullptr;
+    }
+    value->Clear();
+    value->Assign(*Child->Result);
+    return value;
+}
+
+bool TExecutor::ReportError() {
+    // Where the failure stands: just after the lexeme that failed, or past the end of the text.
+    std::size_t line = 0;
+    std::size_t column = 0;
+    if (LineIndex >= 0 && static_cast<std::size_t>(LineIndex) < Lines.size()) {
+        line = static_cast<std::size_t>(LineIndex);
+        column = static_cast<std::size_t>(std::max(Column, 1));
+    } else if (!Lines.empty()) {
+        line = Lines.size() - 1;
+        column = Lines[line].size() + 1;
+    }
+
+    // Only the message of the engine's own failure is added, never an earlier report.
+    std::string engineMessage;
+    if (Processor.ErrorFlag) {
+        const ValuePtr pushed = Processor.Pop();
+        if (pushed) {
+            Result->Assign(*pushed);
+            engineMessage = pushed->Text;
+        }
+    }
+    if (!Message.empty()) {
+        Message += ": ";
+        Message += engineMessage;
+    }
+
+    if (Lines.empty()) {
+        Message.insert(0, std::string(kEmptySource) + std::string(kCrLf));
+    } else {
+        const std::string& text = Lines[line];
+        const std::size_t split = std::min(column - 1, text.size());
+        Message += kCrLf;
+        Message.append(text, 0, split);
+        Message += " <<< ";
+        Message.append(text, split, std::string::npos);
+    }
+    Result->SetError(Message);
+    Failed = true;
+    return false;
+}
+
+}  // namespace qv

@@ -2,6 +2,7 @@
 // each operation as soon as its operands are complete. No syntax tree, no stored program.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,23 +24,73 @@ public:
     virtual ValuePtr GetVarValue(std::string_view name) const = 0;
 };
 
+/// How many parse levels (a parenthesis, a function's argument list, a unary minus, a NOT)
+/// may be open at once, counted over all compilers of the thread, the nested ones of formula
+/// values included. Deeper text ends with kNestingTooDeep instead of exhausting the stack.
+constexpr int kExpressionNestingLimit = 1000;
+/// How many formula values may be under evaluation at once (a variable's formula value, or one
+/// that the engine pops). Deeper nesting ends with kFormulaTooDeep.
+constexpr int kFormulaNestingLimit = 64;
+constexpr std::string_view kNestingTooDeep = "Expression nesting too deep";
+constexpr std::string_view kFormulaTooDeep = "Formula nesting too deep";
+
 class TExecutor : public TCustomCode {
 public:
+    /// store may be nullptr: then every name but NULL is unknown. Installs the compiler as the
+    /// engine's evaluator of popped formula values when no evaluator is installed yet.
     explicit TExecutor(const VariableStore* store);
     ~TExecutor() override;
+    TExecutor(const TExecutor&) = delete;
+    TExecutor& operator=(const TExecutor&) = delete;
 
-    std::unique_ptr<TExecutor> Child;
+    std::unique_ptr<TExecutor> Child;  ///< made on the first formula value, then reused
     TProcessor Processor;
     bool Failed = false;
     ValuePtr Result;
     std::vector<std::string>* EvalChain = nullptr;  ///< borrowed; may be absent
 
+    /// Lexer and engine back to the start, result cleared, no chain.
     void Reset();
     /// Evaluates source; the result stays owned by the compiler until the next evaluation.
+    /// chain, when given, lists the formula variables being evaluated, for the loop check.
     const TValue& Evaluate(std::vector<std::string>* chain, std::string_view source);
 
+    /// The function code of a built-in function name (upper case); 0 for the names without one.
+    static std::uint8_t FunctionCodeOf(std::string_view name);
+
 private:
+    // Parse levels, lowest precedence first. Each returns true with its value pushed and the
+    // next lexeme current, or false after an error was reported.
+    bool Run();
+    bool Disjunction();
+    bool Conjunction();
+    bool Negation();
+    bool Relation();
+    bool Sum();
+    bool Product();
+    bool Term();
+    bool StandFunction();
+
+    /// The value a name stands for; nullptr when an error was reported and parsing must stop.
+    ValuePtr EvaluateName(const std::string& name);
+    /// The variable named name, or nullptr after reporting it as unknown.
+    const TVariable* CheckName(const std::string& name);
+    /// Makes Result the error value for Message and the current position; always false.
+    bool ReportError();
+
+    bool AtPunctuation(char c) const;
+
     const VariableStore* m_store;
 };
+
+/// Makes the compiler the engine's evaluator of popped formula values. A popped formula is
+/// evaluated by a fresh compiler over the variables of the innermost evaluation running on this
+/// thread (none outside an evaluation), without a loop check; nesting is bounded by
+/// kFormulaNestingLimit. Every TExecutor calls this when no evaluator is installed.
+void InstallFormulaEvaluator();
+
+/// Splits source into lines at CR LF, CR or LF. A line break at the very end starts no further
+/// line, so the empty text has no lines.
+std::vector<std::string> SplitSourceLines(std::string_view source);
 
 }  // namespace qv
