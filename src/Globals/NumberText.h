@@ -10,7 +10,8 @@ namespace qv {
 /// Reads a real: optional blanks, optional sign, digits with an optional "." and fraction
 /// (at least one digit in all), an optional exponent ("E" or "e", optional sign, digits),
 /// optional blanks. Nothing else: no hexadecimal, "inf", "nan" or locale. Blanks are spaces.
-/// False when the text does not read or the value is out of range (infinite).
+/// False when the text does not read or the value is out of range (infinite); a value too small
+/// to hold reads as zero. The process locale never matters: "." is the only decimal separator.
 [[nodiscard]] bool ReadReal(std::string_view text, long double& value);
 
 /// Reads a 32-bit signed decimal integer: optional sign and digits, nothing else.

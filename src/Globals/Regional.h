@@ -33,7 +33,8 @@ int DaysInMonth(int month, int year);
 [[nodiscard]] bool EncodeTime(int hour, int minute, int second, int millisecond,
                               long double& fraction);
 /// Splits a serial number; the time of day is rounded to the nearest millisecond first
-/// (carrying into the next day).
+/// (carrying into the next day). The day is the floor of the serial, so before 30 December 1899
+/// too the fraction counts forwards from midnight (-1.25 is 28.12.1899 18:00).
 void DecodeDateTime(long double serial, int& year, int& month, int& day, int& hour, int& minute,
                     int& second, int& millisecond);
 
