@@ -124,6 +124,8 @@ thread_local int t_formulaDepth = 0;
 // The variables of the innermost evaluation running on this thread, for the engine's own
 // evaluation of a formula value it pops.
 thread_local const VariableStore* t_activeStore = nullptr;
+// The variables of a formula value popped outside any evaluation.
+const VariableStore* g_outsideStore = nullptr;
 
 /// One open parse level for as long as it lives.
 class NestingLevel {
@@ -189,7 +191,7 @@ public:
             return;
         }
         FormulaLevel level;
-        TExecutor compiler(t_activeStore);
+        TExecutor compiler(t_activeStore != nullptr ? t_activeStore : g_outsideStore);
         const std::string source = value.Text;
         const TValue& result = compiler.Evaluate(nullptr, source);
         value.Clear();
@@ -201,7 +203,8 @@ CompilerFormulaEvaluator g_formulaEvaluator;
 
 }  // namespace
 
-void InstallFormulaEvaluator() {
+void InstallFormulaEvaluator(const VariableStore* outsideStore) {
+    g_outsideStore = outsideStore;
     SetFormulaEvaluator(&g_formulaEvaluator);
 }
 

@@ -84,10 +84,11 @@ private:
 };
 
 /// Makes the compiler the engine's evaluator of popped formula values. A popped formula is
-/// evaluated by a fresh compiler over the variables of the innermost evaluation running on this
-/// thread (none outside an evaluation), without a loop check; nesting is bounded by
-/// kFormulaNestingLimit. Every TExecutor calls this when no evaluator is installed.
-void InstallFormulaEvaluator();
+/// evaluated by a fresh compiler, without a loop check, over the variables of the innermost
+/// evaluation running on this thread; outside any evaluation (an engine driven directly) over
+/// outsideStore, which may be nullptr. Nesting is bounded by kFormulaNestingLimit. Every
+/// TExecutor installs it, with no outside store, when no evaluator is installed.
+void InstallFormulaEvaluator(const VariableStore* outsideStore = nullptr);
 
 /// Splits source into lines at CR LF, CR or LF. A line break at the very end starts no further
 /// line, so the empty text has no lines.
