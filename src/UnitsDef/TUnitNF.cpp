@@ -72,6 +72,12 @@ private:
                Lexer.TokenText[0] == text;
     }
 
+    void InvertItems(std::size_t start) {
+        for (std::size_t i = start; i < m_form.Items.size(); ++i) {
+            m_form.Items[i].Positive = !m_form.Items[i].Positive;
+        }
+    }
+
     UnitCatalogue& m_catalogue;
     const bool m_checkOnly;
     TUnitNF& m_form;
@@ -94,7 +100,7 @@ bool UnitTextParser::Product(long double& factor, int depth) {
 
 bool UnitTextParser::Factor(bool afterSlash, long double& factor, int depth) {
     auto& items = m_form.Items;
-    const std::size_t start = m_checkOnly ? 0 : items.size();
+    const std::size_t start = items.size();
     factor = 0.0L;
     bool ok = false;
 
@@ -115,7 +121,9 @@ bool UnitTextParser::Factor(bool afterSlash, long double& factor, int depth) {
                 ShowError("Can't normalize unit " + row->Name);
                 return false;
             }
-            if (!m_checkOnly) {
+            // Checking collects the items too, so that both modes reject the same exponents;
+            // a row that is still without a form (only while the catalogue is built) adds none.
+            if (row->NF) {
                 items.insert(items.end(), row->NF->Items.begin(), row->NF->Items.end());
                 factor = row->NF->Factor;
             }
@@ -147,8 +155,8 @@ bool UnitTextParser::Factor(bool afterSlash, long double& factor, int depth) {
             }
         }
     }
-    if (!ok || m_checkOnly) {
-        return ok;
+    if (!ok) {
+        return false;
     }
 
     if (hasExponent) {
@@ -165,6 +173,15 @@ bool UnitTextParser::Factor(bool afterSlash, long double& factor, int depth) {
                 items[i].Positive = !items[i].Positive;
             }
         }
+    }
+    if (m_checkOnly) {
+        if (afterSlash) {
+            InvertItems(start);
+        }
+        return true;
+    }
+
+    if (hasExponent) {
         if (root == 0) {
             ShowErrorAndRaise(kFactorFailure);
         }
@@ -181,9 +198,7 @@ bool UnitTextParser::Factor(bool afterSlash, long double& factor, int depth) {
     // After "/" the factor divides: its factor and exponents are inverted.
     if (afterSlash) {
         factor = 1.0L / factor;
-        for (std::size_t i = start; i < items.size(); ++i) {
-            items[i].Positive = !items[i].Positive;
-        }
+        InvertItems(start);
     }
     return true;
 }
@@ -298,15 +313,14 @@ bool ParseUnitText(UnitCatalogue& catalogue, std::string_view text, bool checkOn
     if (!parser.Product(factor, 0)) {
         return false;
     }
-    if (checkOnly) {
-        return true;
-    }
-
-    form.Factor = factor;
     form.Sort();
     if (!MergeItems(form.Items)) {
         return false;
     }
+    if (checkOnly) {
+        return true;
+    }
+    form.Factor = factor;
     std::erase_if(form.Items, [](const TUnitNFItem& item) {
         return item.Name.empty() || item.Name == kNoneUnit;
     });

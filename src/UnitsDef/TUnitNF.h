@@ -52,12 +52,12 @@ public:
 /// Parentheses in unit text nest at most this deep; deeper text is not a unit.
 inline constexpr int kMaxUnitNesting = 200;
 
-/// Parses unit text (without brackets) against the process-wide catalogue. CheckOnly: syntax
-/// and names only, nf untouched. Otherwise nf receives the normalised form on success and stays
-/// unchanged on failure. Text after a complete product is not examined ("M S" reads as "M").
-/// Exponents whose numerator or denominator do not fit 16 bits make the text invalid.
-/// May show "Can't normalize unit ..." and may raise ErrorException ("Can't calculate the unit
-/// dimension factor ") or UnitConvertError.
+/// Parses unit text (without brackets) against the process-wide catalogue. CheckOnly: syntax,
+/// names and exponents only (no factor is computed), nf untouched. Otherwise nf receives the
+/// normalised form on success and stays unchanged on failure. Text after a complete product is not
+/// examined ("M S" reads as "M"). Exponents whose numerator or denominator do not fit 16 bits make
+/// the text invalid. May show "Can't normalize unit ..." and may raise ErrorException ("Can't
+/// calculate the unit dimension factor ") or UnitConvertError.
 [[nodiscard]] bool ParseUnitText(std::string_view text, bool checkOnly, TUnitNF& nf);
 [[nodiscard]] bool ParseUnitText(std::string_view text, bool checkOnly);
 
