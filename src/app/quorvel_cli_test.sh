@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Runs the built quorvel-cli and checks what it prints and its exit status.
+# Usage: quorvel_cli_test.sh PATH-TO-quorvel-cli
+set -u
+cli="$1"
+passed=0
+failed=0
+
+# check NAME EXPECTED-STATUS EXPECTED-STDOUT ACTUAL-STATUS ACTUAL-STDOUT
+check() {
+    if [ "$2" = "$4" ] && [ "$3" = "$5" ]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        printf 'FAILED: %s\n  expected status %s, stdout:\n%s\n  got status %s, stdout:\n%s\n' \
+            "$1" "$2" "$3" "$4" "$5"
+    fi
+}
+
+# run_args EXPECTED-STATUS EXPECTED-STDOUT ARGS...
+run_args() {
+    local status=$1 expected=$2
+    shift 2
+    local out
+    out=$("$cli" "$@" 2>/dev/null)
+    check "quorvel-cli $*" "$status" "$expected" "$?" "$out"
+}
+
+# run_batch EXPECTED-STATUS EXPECTED-STDOUT INPUT
+run_batch() {
+    local out
+    out=$(printf '%b' "$3" | "$cli" --batch 2>/dev/null)
+    check "batch input $3" "$1" "$2" "$?" "$out"
+}
+
+run_args 0 "3" "1+2"
+run_args 0 "5.3 [KM]" "5 [km] + 300 [m]"
+run_args 0 "-3" "--" "-5+2"
+run_args 0 "-3" "-5+2"
+# Non-ASCII letters travel as UTF-8 outside and Windows-1251 inside.
+run_args 0 "Да ±" "'Да' && ' ±'"
+run_args 0 "ДА" "да"
+# An error value: on one line, exit status 1.
+run_args 1 "#Error# Standard function call error: ) expected: 2 + sin(x <<< " "2 + sin(x"
+run_args 1 "#Error# Empty source code Unknown lexeme:: " ""
+# Arguments are evaluated in order; the run ends with the highest status.
+run_args 1 "$(printf '2\n#Error# Undeclared identifier: X\n4')" "1+1" "x" "2*2"
+# A character Windows-1251 cannot hold.
+run_args 2 "" "'中'"
+run_args 64 "" "--no-such-option"
+run_args 64 ""
+run_args 0 "$("$cli" --help)" "--help"
+
+# One line out per line in, escaped; a CR ending a line is dropped.
+run_batch 0 "$(printf '%s\n' '3' \
+    '#Error# Standard function call error: ) expected: \r\n2 + sin(x <<< ' \
+    '#Error# Empty source code\r\nUnknown lexeme:: ' 'a\\b' '6')" \
+    '1+2\n2 + sin(x\r\n\n'"'"'a\\b'"'"'\n2*3'
+# The run stops at a line that Windows-1251 cannot hold; the lines before it are answered.
+run_batch 2 "1" '1\n'"'"'中'"'"'\n3\n'
+run_batch 0 "" ''
+
+# Failures are explained on stderr.
+err=$("$cli" "'中'" 2>&1 >/dev/null)
+check "conversion message" 0 "quorvel-cli: expression: character U+4E2D at byte 1 has no Windows-1251 form" 0 "$err"
+err=$(printf '1\n2\n\xff\n' | "$cli" --batch 2>&1 >/dev/null)
+check "batch conversion message" 0 "quorvel-cli: line 3: invalid UTF-8 at byte 0" 0 "$err"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
