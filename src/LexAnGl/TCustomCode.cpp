@@ -200,6 +200,10 @@ void TCustomCode::Reset() {
     LineIndex = 0;
     Column = 1;
     Lines.clear();
+    ForgetLines();
+}
+
+void TCustomCode::ForgetLines() {
     m_upperIndex = kNoLine;
     m_upperSource = nullptr;
     m_offsetLines = 0;
@@ -222,6 +226,10 @@ const std::string& TCustomCode::UpperLine(std::size_t index) {
 void TCustomCode::NextLexeme() {
     if (LineIndex < 0) {
         LineIndex = 0;
+    }
+    if (LineIndex == 0 && Column <= 1) {
+        // Reading from the start: the lines may be a new text given without Reset.
+        ForgetLines();
     }
     std::size_t pos = Column > 1 ? static_cast<std::size_t>(Column) - 1 : 0;
     const std::size_t lineCount = Lines.size();

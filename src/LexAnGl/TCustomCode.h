@@ -72,7 +72,8 @@ public:
 
     std::int32_t LineIndex = 0;  ///< 0-based line being read
     std::int32_t Column = 1;     ///< 1-based position of the next character in that line
-    /// The source lines. Call Reset before giving the lexer a new text.
+    /// The source lines. Before giving the lexer a new text, call Reset (or at least read again
+    /// from line 0, column 1): the lexer keeps the current line upper-cased between lexemes.
     std::vector<std::string> Lines;
     std::uint8_t LexemeClass = lcError;
     std::string LexemeText;
@@ -96,6 +97,8 @@ private:
     /// The line at index, upper-cased; kept until another line is asked for or Reset.
     const std::string& UpperLine(std::size_t index);
     void ReadLexeme(const std::string& line, std::size_t& pos);
+    /// Drops what is kept of the lines: the upper-cased line and the running offset.
+    void ForgetLines();
 
     static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
     std::string m_upperLine;

@@ -193,6 +193,39 @@ TEST(TCustomCode, TracksPositionsAndEndOffsets) {
     EXPECT_EQ(code.EndOffset(), (3 + 2) + (1 + 2) + 1);
 }
 
+// The highlighter gives an edited text of the same length; reading it again from the start
+// must not use what was kept of the old one.
+TEST(TCustomCode, ReadsANewTextFromTheStartEvenWithoutReset) {
+    TCustomCode code;
+    code.Lines = {"ab", "1+2"};
+    code.NextLexeme();
+    code.NextLexeme();
+    EXPECT_EQ(code.LexemeText, "1");
+    EXPECT_EQ(code.EndOffset(), 6);
+    code.Lines = {"abcd", "x*y"};
+    code.LineIndex = 0;
+    code.Column = 1;
+    code.NextLexeme();
+    EXPECT_EQ(code.LexemeText, "ABCD");
+    code.NextLexeme();
+    EXPECT_EQ(code.LexemeText, "X");
+    EXPECT_EQ(code.EndOffset(), 8);
+    code.NextLexeme();
+    EXPECT_EQ(code.LexemeText, "*");
+
+    code.Lines = {"1+2"};
+    code.LineIndex = 0;
+    code.Column = 1;
+    code.NextLexeme();
+    code.NextLexeme();
+    code.Lines = {"1-2"};
+    code.LineIndex = 0;
+    code.Column = 1;
+    code.NextLexeme();
+    code.NextLexeme();
+    EXPECT_EQ(code.LexemeText, "-");
+}
+
 TEST(TCustomCode, UnterminatedStringMovesPastTheLineUnlessTheQuoteEndsIt) {
     TCustomCode code;
     code.Lines = {"x 'abc", "y"};
