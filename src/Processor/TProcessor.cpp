@@ -99,6 +99,66 @@ bool ParameterPasses(CallGroup group, const TValue& parameter) {
     }
 }
 
+// What a two-operand operation demands of its operands, in the order it checks them.
+struct PairChecks {
+    bool LeftFirst;  // a missing left operand is named before a missing right one
+    std::string_view RightMissing;
+    std::string_view LeftMissing;
+    bool PlainOnly;  // both operands must be plain values
+};
+
+constexpr PairChecks ChecksOf(std::uint8_t operation) {
+    switch (operation) {
+        case opDiv:
+        case opMod:
+            return {false, kSecondParameterNotDefined, kFirstOperandNotDefined, true};
+        case opEqual:
+        case opNotEqual:
+            return {true, kSecondOperandNotDefined, kFirstOperandNotDefined, false};
+        case opLess:
+        case opGreater:
+        case opLessEqual:
+        case opGreaterEqual:
+        case opConcat:
+            return {true, kSecondOperandNotDefined, kFirstOperandNotDefined, true};
+        case opAnd:
+        case opOr:
+            return {false, kSecondParameterNotDefined, kFirstParameterNotDefined, true};
+        default:  // the arithmetic operators
+            return {false, kSecondOperandNotDefined, kFirstOperandNotDefined, true};
+    }
+}
+
+// Runs a two-operand operation on operands that passed its checks.
+bool RunPair(std::uint8_t operation, const TValue& left, const TValue& right, TValue& result,
+             std::string& message) {
+    switch (operation) {
+        case opAdd:
+        case opSubtract:
+        case opMultiply:
+        case opDivide:
+            return Arithmetic(operation, left, right, result, message);
+        case opDiv:
+        case opMod:
+            return IntegerOperation(operation, left, right, result, message);
+        case opEqual:
+        case opNotEqual:
+            Equality(operation, left, right, result);
+            return true;
+        case opConcat:
+            // No handler: the texts are joined as they are stored.
+            result.Text.reserve(left.Text.size() + right.Text.size());
+            result.Text = left.Text;
+            result.Text += right.Text;
+            return true;
+        case opAnd:
+        case opOr:
+            return Logic(operation, left, &right, result, message);
+        default:  // the orderings
+            return Compare(operation, left, right, result, message);
+    }
+}
+
 }  // namespace
 
 void SetFormulaEvaluator(FormulaEvaluator* evaluator) {
@@ -233,78 +293,6 @@ void TProcessor::Exe() {
             }
             break;
         }
-        case opAdd:
-        case opSubtract:
-        case opMultiply:
-        case opDivide:
-        case opDiv:
-        case opMod: {
-            const ValuePtr right = Pop();
-            const ValuePtr left = Pop();
-            const bool integer = Operation == opDiv || Operation == opMod;
-            if (!right) {
-                message = integer ? kSecondParameterNotDefined : kSecondOperandNotDefined;
-                ok = false;
-            } else if (!left) {
-                message = kFirstOperandNotDefined;
-                ok = false;
-            } else if (!left->IsPlain() || !right->IsPlain()) {
-                message = kInvalidOperand;
-                ok = false;
-            } else if (integer) {
-                ok = IntegerOperation(Operation, *left, *right, *result, message);
-            } else {
-                ok = Arithmetic(Operation, *left, *right, *result, message);
-            }
-            break;
-        }
-        case opEqual:
-        case opNotEqual:
-        case opLess:
-        case opGreater:
-        case opLessEqual:
-        case opGreaterEqual:
-        case opConcat: {
-            const ValuePtr right = Pop();
-            const ValuePtr left = Pop();
-            if (!left) {
-                message = kFirstOperandNotDefined;
-                ok = false;
-            } else if (!right) {
-                message = kSecondOperandNotDefined;
-                ok = false;
-            } else if (Operation == opEqual || Operation == opNotEqual) {
-                Equality(Operation, *left, *right, *result);
-            } else if (!left->IsPlain() || !right->IsPlain()) {
-                message = kInvalidOperand;
-                ok = false;
-            } else if (Operation == opConcat) {
-                result->Text.reserve(left->Text.size() + right->Text.size());
-                result->Text = left->Text;
-                result->Text += right->Text;
-            } else {
-                ok = Compare(Operation, *left, *right, *result, message);
-            }
-            break;
-        }
-        case opAnd:
-        case opOr: {
-            const ValuePtr right = Pop();
-            const ValuePtr left = Pop();
-            if (!right) {
-                message = kSecondParameterNotDefined;
-                ok = false;
-            } else if (!left) {
-                message = kFirstParameterNotDefined;
-                ok = false;
-            } else if (!left->IsPlain() || !right->IsPlain()) {
-                message = kInvalidOperand;
-                ok = false;
-            } else {
-                ok = Logic(Operation, *left, right.get(), *result, message);
-            }
-            break;
-        }
         case opNot: {
             const ValuePtr operand = Pop();
             if (!operand) {
@@ -315,8 +303,24 @@ void TProcessor::Exe() {
             }
             break;
         }
-        default:
+        default: {
+            const ValuePtr right = Pop();
+            const ValuePtr left = Pop();
+            const PairChecks checks = ChecksOf(Operation);
+            ok = false;
+            if (!left && checks.LeftFirst) {
+                message = checks.LeftMissing;
+            } else if (!right) {
+                message = checks.RightMissing;
+            } else if (!left) {
+                message = checks.LeftMissing;
+            } else if (checks.PlainOnly && (!left->IsPlain() || !right->IsPlain())) {
+                message = kInvalidOperand;
+            } else {
+                ok = RunPair(Operation, *left, *right, *result, message);
+            }
             break;
+        }
     }
     // The operands are released by now; only the result remains.
     if (!ok) {
