@@ -1,1 +1,340 @@
-// Not yet written.
+// The calculation model: variables with their name index, the operations on them, and the
+// file commands.
+#include "ccmain/Calculation.h"
+
+#include <exception>
+#include <utility>
+
+#include "Globals/Messages.h"
+#include "Globals/TSettings.h"
+#include "Globals/Win1251.h"
+#include "LexAnGl/TCustomCode.h"
+#include "ccmain/History.h"
+
+namespace qv {
+namespace {
+
+constexpr const char* kNotIdentifier = "Variable name should be an identifier";
+constexpr const char* kSelectVariable = "Select a variable";
+constexpr const char* kCantOpen = "Can't open the file ";
+constexpr const char* kUnknownFailure = "Unexpected internal failure";
+constexpr int kDefaultNameLimit = 100;
+
+}  // namespace
+
+std::string CollapseBlanks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool inBlanks = false;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) <= 32) {
+            if (!inBlanks) {
+                out += ' ';
+            }
+            inBlanks = true;
+        } else {
+            out += c;
+            inBlanks = false;
+        }
+    }
+    return out;
+}
+
+std::string DirectoryPart(std::string_view fileName) {
+    const auto slash = fileName.rfind('/');
+    return slash == std::string_view::npos ? std::string()
+                                           : std::string(fileName.substr(0, slash + 1));
+}
+
+Calculation::Calculation() : m_executor(this) {}
+
+Calculation::~Calculation() = default;
+
+const TVariable* Calculation::FindVariable(std::string_view name) const {
+    const auto found = m_index.find(UpperCase(name));
+    return found == m_index.end() ? nullptr : m_content.Variables[found->second].get();
+}
+
+ValuePtr Calculation::GetVarValue(std::string_view name) const {
+    const TVariable* variable = FindVariable(name);
+    if (variable == nullptr) {
+        return nullptr;
+    }
+    ValuePtr copy = NewValue("TMainForm.GetVarValue");
+    copy->Assign(*variable->Value);
+    return copy;
+}
+
+void Calculation::SetExprText(std::string text) {
+    m_content.ExprText = std::move(text);
+    m_calcModified = true;
+}
+
+// Runs an operation that may evaluate; an exception that escapes it ends the operation here.
+template <typename Operation>
+bool Calculation::Guarded(Operation&& operation) {
+    try {
+        operation();
+        return true;
+    } catch (const ErrorException&) {
+        // Already shown where it was raised.
+    } catch (const std::exception& failure) {
+        ShowError(failure.what());
+    } catch (...) {
+        ShowError(kUnknownFailure);
+    }
+    return false;
+}
+
+void Calculation::EvaluateInto(std::string_view source, TValue& target) {
+    m_executor.Reset();
+    m_chain.clear();
+    target.Assign(m_executor.Evaluate(&m_chain, source));
+    m_lastResultIsError = target.IsError();
+}
+
+bool Calculation::Execute() {
+    const std::string source = m_content.ExprText;
+    m_content.ResultValue->Clear();
+    return Guarded([&] {
+        m_executor.Reset();
+        m_chain.clear();
+        TValue& result = *m_content.ResultValue;
+        result.Assign(m_executor.Evaluate(&m_chain, source));
+        m_lastResultIsError = result.IsError();
+        if (m_lastResultIsError) {
+            ShowError(result.Text);
+            result.Text = CollapseBlanks(result.Text);
+        }
+        m_resultText = result.Text;
+    });
+}
+
+bool Calculation::Store(std::string_view name) {
+    if (name.empty() || !IsIdentifierText(name)) {
+        ShowError(kNotIdentifier);
+        return false;
+    }
+    if (!Execute()) {
+        return false;
+    }
+    const std::string_view storedName = name.substr(0, kVariableNameLimit);
+    const auto found = m_index.find(UpperCase(storedName));
+    TVariable* variable = nullptr;
+    if (found != m_index.end()) {
+        variable = m_content.Variables[found->second].get();
+    } else {
+        auto created = std::make_unique<TVariable>();
+        created->Name = std::string(storedName);
+        variable = created.get();
+        AppendVariable(std::move(created));
+    }
+    variable->Value->Clear();
+    variable->Value->Assign(*m_content.ResultValue);
+    variable->Formula = m_content.ExprText;
+    m_resultText.clear();
+    m_content.ResultValue->Clear();
+    m_calcModified = true;
+    return true;
+}
+
+bool Calculation::IsVariableIndex(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < m_content.Variables.size();
+}
+
+bool Calculation::Recalculate(int index) {
+    if (!IsVariableIndex(index)) {
+        ShowError(kSelectVariable);
+        m_calcModified = true;
+        return false;
+    }
+    TVariable& variable = *m_content.Variables[static_cast<std::size_t>(index)];
+    if (!Guarded([&] { EvaluateInto(variable.Formula, *variable.Value); })) {
+        return false;
+    }
+    m_calcModified = true;
+    return true;
+}
+
+bool Calculation::RecalculateAll() {
+    // Variables are looked up by position each time round: an evaluation reads them but never
+    // changes the list.
+    const bool completed = Guarded([&] {
+        for (std::size_t i = 0; i < m_content.Variables.size(); ++i) {
+            TVariable& variable = *m_content.Variables[i];
+            EvaluateInto(variable.Formula, *variable.Value);
+        }
+    });
+    if (completed) {
+        m_calcModified = true;
+    }
+    return completed;
+}
+
+bool Calculation::EditVariable(int index) {
+    if (!IsVariableIndex(index)) {
+        ShowError(kSelectVariable);
+        return false;
+    }
+    const TVariable& variable = *m_content.Variables[static_cast<std::size_t>(index)];
+    SetExprText(variable.Formula);
+    m_resultText = variable.Value->Text;
+    return true;
+}
+
+bool Calculation::Delete(int index) {
+    m_calcModified = true;
+    if (!IsVariableIndex(index)) {
+        ShowError(kSelectVariable);
+        return false;
+    }
+    m_content.Variables.erase(m_content.Variables.begin() + index);
+    RebuildIndex();
+    return true;
+}
+
+void Calculation::ClearAll() {
+    m_content.ExprText.clear();
+    m_content.ResultValue->Clear();
+    m_resultText.clear();
+    m_content.Variables.clear();
+    m_index.clear();
+    m_calcModified = true;
+}
+
+void Calculation::ClearExpression() {
+    SetExprText(std::string());
+    m_content.ResultValue->Clear();
+    m_resultText.clear();
+}
+
+bool Calculation::MoveVariable(int from, int to) {
+    if (!IsVariableIndex(from)) {
+        return false;
+    }
+    auto& variables = m_content.Variables;
+    std::unique_ptr<TVariable> moved = std::move(variables[static_cast<std::size_t>(from)]);
+    variables.erase(variables.begin() + from);
+    if (to < 0) {
+        to = 0;
+    }
+    if (static_cast<std::size_t>(to) >= variables.size()) {
+        variables.push_back(std::move(moved));
+    } else {
+        variables.insert(variables.begin() + to, std::move(moved));
+    }
+    RebuildIndex();
+    return true;
+}
+
+std::string Calculation::DefaultVarName() const {
+    for (int i = 1; i <= kDefaultNameLimit; ++i) {
+        if (m_index.find("VAR" + std::to_string(i)) == m_index.end()) {
+            return "Var" + std::to_string(i);
+        }
+    }
+    return std::string();
+}
+
+void Calculation::AppendVariable(std::unique_ptr<TVariable> variable) {
+    m_index.emplace(UpperCase(variable->Name), m_content.Variables.size());
+    m_content.Variables.push_back(std::move(variable));
+}
+
+void Calculation::RebuildIndex() {
+    m_index.clear();
+    m_index.reserve(m_content.Variables.size());
+    for (std::size_t i = 0; i < m_content.Variables.size(); ++i) {
+        // emplace keeps the first position of a name that a loaded file repeats.
+        m_index.emplace(UpperCase(m_content.Variables[i]->Name), i);
+    }
+}
+
+void Calculation::New() {
+    m_content.ExprText.clear();
+    m_content.ResultValue->Clear();
+    m_content.Variables.clear();
+    m_index.clear();
+    m_resultText.clear();
+    m_calcFileName.clear();
+    m_calcModified = false;
+    m_lastResultIsError = false;
+}
+
+bool Calculation::SaveCalculation(const std::string& fileName, std::string* message) const {
+    return WriteCalculationFile(fileName, m_content, message);
+}
+
+ReadStatus Calculation::LoadCalculation(const std::string& fileName) {
+    CalculationContent loaded;
+    const ReadStatus status = ReadCalculationFile(fileName, loaded);
+    if (status == ReadStatus::Read) {
+        m_content = std::move(loaded);
+        m_resultText = m_content.ResultValue->Text;
+        m_lastResultIsError = m_content.ResultValue->IsError();
+        RebuildIndex();
+    }
+    return status;
+}
+
+void Calculation::BecomeCurrentFile(const std::string& fileName) {
+    m_calcDir = DirectoryPart(fileName);
+    m_calcFileName = fileName;
+    m_calcModified = false;
+}
+
+bool Calculation::OpenFile(const std::string& fileName) {
+    const ReadStatus status = LoadCalculation(fileName);
+    if (status != ReadStatus::Read) {
+        ShowError(kCantOpen + FileNameForMessage(fileName));
+    }
+    // A damaged file never becomes the current file, so no Save can overwrite it unasked.
+    if (status == ReadStatus::Unreadable) {
+        return false;
+    }
+    BecomeCurrentFile(fileName);
+    if (RecordsHistory) {
+        AddToHistory(fileName);
+    }
+    return status == ReadStatus::Read;
+}
+
+bool Calculation::SaveFile() {
+    if (m_calcFileName.empty()) {
+        return false;
+    }
+    std::string message;
+    if (!SaveCalculation(m_calcFileName, &message)) {
+        ShowError(message);
+        return false;
+    }
+    m_calcModified = false;
+    return true;
+}
+
+bool Calculation::SaveFileAs(const std::string& fileName) {
+    m_calcDir = DirectoryPart(fileName);
+    std::string message;
+    if (!SaveCalculation(fileName, &message)) {
+        ShowError(message);
+        return false;
+    }
+    BecomeCurrentFile(fileName);
+    if (RecordsHistory) {
+        AddToHistory(fileName);
+    }
+    return true;
+}
+
+bool Calculation::OpenHistoryEntry(int slot) {
+    const std::string fileName = Settings().HistorySlot(slot);
+    if (fileName.empty() || LoadCalculation(fileName) != ReadStatus::Read) {
+        return false;
+    }
+    BecomeCurrentFile(fileName);
+    PromoteHistorySlot(Settings(), slot);
+    SaveSettings();
+    return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,145 @@
+// The calculation: the expression text, its result and the variables, with the operations the
+// front ends offer on them (Execute, Store, Recalculate, files). No user interface here: the
+// window and the terminal program show what this model holds.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "Exector/TExecutor.h"
+#include "Gl1/TValue.h"
+#include "Gl1/TVariable.h"
+#include "ccmain/CalcFile.h"
+
+namespace qv {
+
+/// Every run of characters with codes 0 to 32 becomes one blank; nothing is trimmed.
+std::string CollapseBlanks(std::string_view text);
+
+/// The directory part of a file name, with its trailing separator; empty when there is none.
+std::string DirectoryPart(std::string_view fileName);
+
+/// One calculation and its compiler.
+///
+/// Messages reach the user through ShowError. Operations that evaluate (Execute, Store,
+/// Recalculate, RecalculateAll) catch every exception that escapes an evaluation at their own
+/// boundary: an ErrorException has already been shown and ends the operation quietly; any other
+/// exception's message is shown once with ShowError. Either way the operation ends where it
+/// stood and returns false, so the front ends never see those exceptions. The one exception that
+/// does leave the model is SettingsIoError, from writing the history (OpenFile, SaveFileAs,
+/// OpenHistoryEntry), after the calculation itself is complete; the front ends show it.
+///
+/// CalcModified follows the user's edits: SetExprText, Store, Recalculate, RecalculateAll,
+/// Delete, ClearAll and ClearExpression set it; New and a successful open or save clear it;
+/// Execute and MoveVariable leave it.
+///
+/// File names are the system's own (UTF-8) bytes; every other text is Windows-1251.
+class Calculation : public VariableStore {
+public:
+    Calculation();
+    ~Calculation() override;
+    Calculation(const Calculation&) = delete;
+    Calculation& operator=(const Calculation&) = delete;
+
+    // The compiler's view of the variables. Both look names up through an index, not a scan.
+    const TVariable* FindVariable(std::string_view name) const override;
+    ValuePtr GetVarValue(std::string_view name) const override;
+
+    const std::string& ExprText() const { return m_content.ExprText; }
+    /// The editor text changed; the calculation is then modified.
+    void SetExprText(std::string text);
+    /// The value of the last Execute; null after Store, Clear and New.
+    const TValue& ResultValue() const { return *m_content.ResultValue; }
+    /// What the result box shows: normally the result's text (one line for an error).
+    const std::string& ResultText() const { return m_resultText; }
+    const std::vector<std::unique_ptr<TVariable>>& Variables() const { return m_content.Variables; }
+    /// True when the last evaluation (Execute, or the last variable recalculated) gave an error.
+    bool LastResultIsError() const { return m_lastResultIsError; }
+
+    const std::string& CalcFileName() const { return m_calcFileName; }
+    const std::string& CalcDir() const { return m_calcDir; }
+    bool CalcModified() const { return m_calcModified; }
+    void SetCalcModified(bool modified) { m_calcModified = modified; }
+    /// When false, opening and saving leave the history of recent files alone (the terminal
+    /// program). True by default.
+    bool RecordsHistory = true;
+
+    /// Evaluates the expression text into ResultValue. An error value is shown with ShowError
+    /// and then kept as one line. False when an exception ended the evaluation: ResultValue is
+    /// then null and ResultText keeps its previous text.
+    bool Execute();
+    /// Executes the expression and keeps text and result under name (compared ignoring case,
+    /// after cutting it to 32 characters). Refuses a name that is empty or not an identifier
+    /// with "Variable name should be an identifier". False when refused or ended early.
+    bool Store(std::string_view name);
+    /// Re-evaluates the formula of variable index (from 0) into its value. An index that
+    /// names no variable shows "Select a variable".
+    bool Recalculate(int index);
+    /// Re-evaluates every formula once, first to last: a formula sees the new values of the
+    /// variables above it and the old values of those below.
+    bool RecalculateAll();
+    /// Puts the formula of variable index into the expression text and its value's text into
+    /// the result box; ResultValue stays. "Select a variable" without such a variable.
+    bool EditVariable(int index);
+    /// Removes variable index; "Select a variable" without such a variable.
+    bool Delete(int index);
+    /// Empties the expression, the result and the variables.
+    void ClearAll();
+    /// Empties the expression and the result (the Clear key without a selection).
+    void ClearExpression();
+    /// Takes variable from out of the list and puts it back at position to, or at the end
+    /// when to lies past the variables left. False when from names no variable.
+    bool MoveVariable(int from, int to);
+    /// "Var" + i for the smallest i from 1 to 100 that no variable is named; empty when none.
+    std::string DefaultVarName() const;
+
+    /// A new, empty calculation with no file name; CalcDir stays.
+    void New();
+    /// Writes the calculation to fileName. False, with the message for the user, when nothing
+    /// was written; an old file of that name is then untouched.
+    [[nodiscard]] bool SaveCalculation(const std::string& fileName,
+                                       std::string* message = nullptr) const;
+    /// Reads fileName. The calculation is replaced only by a completely read file; otherwise
+    /// it stays as it was.
+    [[nodiscard]] ReadStatus LoadCalculation(const std::string& fileName);
+
+    /// Opens a file chosen by the user. A missing file shows "Can't open the file " + name and
+    /// still becomes the current file (a later Save writes it); a file that cannot be read
+    /// completely shows the same message and changes nothing. True when the file was read.
+    bool OpenFile(const std::string& fileName);
+    /// Saves under CalcFileName. False without a file name (the caller asks for one with
+    /// SaveFileAs) and when the write fails, which shows "Can't save the file " + name and
+    /// leaves CalcModified set.
+    bool SaveFile();
+    /// Saves under fileName, which then becomes the current file.
+    bool SaveFileAs(const std::string& fileName);
+    /// Opens the file of history slot 1 to 8 and moves it to slot 1. A file that cannot be
+    /// read changes nothing and shows nothing.
+    bool OpenHistoryEntry(int slot);
+
+private:
+    template <typename Operation>
+    bool Guarded(Operation&& operation);
+    void EvaluateInto(std::string_view source, TValue& target);
+    bool IsVariableIndex(int index) const;
+    void AppendVariable(std::unique_ptr<TVariable> variable);
+    void RebuildIndex();
+    void BecomeCurrentFile(const std::string& fileName);
+
+    CalculationContent m_content;
+    // First position of each upper-cased name; kept in step with every change of the list.
+    std::unordered_map<std::string, std::size_t> m_index;
+    std::string m_resultText;
+    std::string m_calcFileName;
+    std::string m_calcDir;
+    bool m_calcModified = false;
+    bool m_lastResultIsError = false;
+    TExecutor m_executor;
+    std::vector<std::string> m_chain;
+};
+
+}  // namespace qv
