@@ -1,6 +1,7 @@
 // Reals as text: the one reader and the one writer of numbers, locale-free.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ namespace qv {
 /// value is finite (an infinite or not-a-number value must never reach a text).
 std::string WriteReal(long double value);
 void AppendReal(std::string& out, long double value);
+
+/// Room for the longest text WriteReal makes ("-1.23456789012345E-4951" and more).
+inline constexpr std::size_t kRealTextCapacity = 32;
+/// Writes the text of WriteReal into `buffer`, without allocating; returns its length.
+std::size_t FormatReal(long double value, char (&buffer)[kRealTextCapacity]);
 
 /// True when the value can be written as a number text.
 inline bool IsFiniteReal(long double value) {

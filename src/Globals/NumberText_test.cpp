@@ -4,8 +4,13 @@
 
 #include <cfloat>
 #include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -139,6 +144,255 @@ TEST(WriteReal, TextReadsBackToTheSameText) {
         long double back = 0.0L;
         ASSERT_TRUE(ReadReal(text, back));
         EXPECT_EQ(WriteReal(back), text);
+    }
+}
+
+TEST(WriteReal, FormatRealWritesTheSameTextWithoutAllocating) {
+    const long double rows[] = {0.0L, -1.5e-7L, 123.456L, -LDBL_MAX, LDBL_TRUE_MIN, 1e15L};
+    for (long double value : rows) {
+        char buffer[kRealTextCapacity];
+        const std::size_t length = FormatReal(value, buffer);
+        ASSERT_LE(length, kRealTextCapacity);
+        EXPECT_EQ(std::string(buffer, length), WriteRealExact(value));
+    }
+}
+
+// The bytes that make up an x87 extended value, for comparing bit for bit (the rest of the
+// 16-byte object is padding).
+std::string Bits(long double value) {
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &value, sizeof bytes);
+    char hex[2 * 10 + 1];
+    for (int i = 0; i < 10; ++i) {
+        std::snprintf(hex + 2 * i, 3, "%02x", bytes[9 - i]);
+    }
+    return hex;
+}
+
+// Reads `text` with ReadReal and with the exact reader; both must agree on acceptance and bits.
+void ExpectSameRead(const std::string& text) {
+    long double fast = 7.0L;
+    long double exact = 7.0L;
+    const bool fastReads = ReadReal(text, fast);
+    const bool exactReads = ReadRealExact(text, exact);
+    ASSERT_EQ(fastReads, exactReads) << "text \"" << text << "\"";
+    ASSERT_EQ(Bits(fast), Bits(exact)) << "text \"" << text << "\"";
+}
+
+// Writes `value` with WriteReal and with the exact writer, then reads the text back both ways.
+void ExpectSameWrite(long double value) {
+    const std::string fast = WriteReal(value);
+    ASSERT_EQ(fast, WriteRealExact(value)) << "bits " << Bits(value);
+    ExpectSameRead(fast);
+}
+
+// Values on which a rounding shortcut would go wrong: ties at the 15th digit, powers of ten and
+// their neighbours (where the exponent changes and the plain notation starts and ends), the
+// limits of the format.
+std::vector<long double> AdversarialValues() {
+    std::vector<long double> values = {
+        LDBL_MAX,
+        LDBL_MIN,
+        LDBL_TRUE_MIN,
+        LDBL_MIN / 3,
+        1.0L + LDBL_EPSILON,
+        // Exact ties at the 16th significant digit: the exact writer rounds half to even.
+        1234567890123455.0L,
+        1234567890123465.0L,
+        9999999999999995.0L,
+        12345678901234.5L,
+        12345678901235.5L,
+        0.5L,
+        2.5L,
+        1.125L,
+        100000000000000.5L,
+        999999999999999.5L,
+        999999999999998.5L,
+        // Almost ties: one unit of the last binary place from them.
+        std::nextafterl(1234567890123455.0L, 0.0L),
+        std::nextafterl(1234567890123455.0L, 1e30L),
+        0.1L,
+        0.2L,
+        0.3L,
+        1.0L / 3.0L,
+        2.0L / 3.0L,
+        3.14159265358979323846L,
+        6.02214076e23L,
+        1.602176634e-19L,
+        6.62607015e-34L,
+        9.1093837015e-31L,
+        299792458.0L,
+        0.00009999999999999999L,
+        0.000099999999999999949L,
+        0.000099999999999999951L,
+        9.9999999999999949e14L,
+        9.9999999999999951e14L,
+        0.0000099999999999999949L,
+        0.0000099999999999999951L,
+    };
+    for (int power = -130; power <= 130; ++power) {
+        const long double ten = std::pow(10.0L, static_cast<long double>(power));
+        long double below = ten;
+        long double above = ten;
+        values.push_back(ten);
+        for (int step = 0; step < 3; ++step) {
+            below = std::nextafterl(below, 0.0L);
+            above = std::nextafterl(above, LDBL_MAX);
+            values.push_back(below);
+            values.push_back(above);
+        }
+        // The largest value that still shows as 10^power - 1 unit in the 15th digit, and the
+        // midpoint between it and the power itself.
+        values.push_back(ten * (1.0L - 5e-16L));
+        values.push_back(ten * (1.0L - 4.9999999e-16L));
+        values.push_back(ten * (1.0L - 5.0000001e-16L));
+    }
+    for (int power = -4951; power <= 4932; power += 97) {
+        values.push_back(std::pow(10.0L, static_cast<long double>(power)));
+    }
+    return values;
+}
+
+TEST(NumberText, CalculatesInFullExtendedPrecision) {
+    // Both fast paths assume the x87 unit rounds to 64 mantissa bits, as it does by default on
+    // x86-64 Linux.
+    volatile long double one = 1.0L;
+    volatile long double sum = one + LDBL_EPSILON;
+    EXPECT_NE(sum, one);
+    EXPECT_EQ(LDBL_MANT_DIG, 64);
+}
+
+TEST(NumberText, FastWriterAgreesWithTheExactWriterOnAdversarialValues) {
+    for (long double value : AdversarialValues()) {
+        ASSERT_NO_FATAL_FAILURE(ExpectSameWrite(value));
+        ASSERT_NO_FATAL_FAILURE(ExpectSameWrite(-value));
+    }
+}
+
+TEST(NumberText, FastWriterAgreesWithTheExactWriterOnRandomValues) {
+    std::mt19937_64 random(20240611);
+    std::uniform_int_distribution<int> anyExponent(-16445, 16383);
+    std::uniform_int_distribution<int> usualExponent(-400, 400);
+    std::uniform_int_distribution<int> fifteenDigits(0, 999999);
+    for (int i = 0; i < 50000; ++i) {
+        // The integer bit is set: every value is a normal one (or a subnormal after ldexpl).
+        const std::uint64_t mantissa = random() | (1ULL << 63);
+        const int exponent = i % 4 == 0 ? anyExponent(random) : usualExponent(random);
+        const long double value = std::ldexp(static_cast<long double>(mantissa), exponent - 63);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameWrite(value));
+        // Values that came from a short decimal text lie near the 15-digit grid.
+        const long double decimal =
+            static_cast<long double>(fifteenDigits(random)) / 1000.0L *
+            std::pow(10.0L, static_cast<long double>(usualExponent(random) / 4));
+        ASSERT_NO_FATAL_FAILURE(ExpectSameWrite(decimal));
+    }
+}
+
+TEST(NumberText, FastReaderAgreesWithTheExactReaderOnAdversarialTexts) {
+    const char* const rows[] = {
+        "0",
+        "-0",
+        "-0.0e5",
+        "0e99999",
+        "-0e-99999",
+        "000000000000000000000000000000001",
+        "9999999999999999999",
+        "18446744073709551615",
+        "18446744073709551616",
+        "12345678901234567890",
+        "1234567890123456789.5",
+        "1234567890123456789e27",
+        "9999999999999999999e27",
+        "1844674407370955161e28",
+        "1e27",
+        "1e28",
+        "1e46",
+        "1e47",
+        "1e-27",
+        "1e-28",
+        "1.e-27",
+        ".1e-26",
+        "123e45",
+        "0.0000000000000000000000000001",
+        "10000000000000000000000000000000000000",
+        "1000000000000000000.0000000000000000001",
+        "1000000000000000000.0000000000000000000",
+        "0.10000000000000000000000000000000000",
+        "4.9406564584124654e-4951",
+        "3.64519953188247E-4951",
+        "1.18973149535723E4932",
+        "1.18973149535723176502e4932",
+        "1.2e4932",
+        "1e-4952",
+        "1e-5000",
+        "1e4933",
+        "1e99999",
+        "-1e99999",
+        "1e2147483648",
+        "1e-2147483649",
+        "1e9999999999999999999999999",
+        "0.30000000000000000000000000000000000000000000000001",
+        "2.5",
+        "0.1",
+        "1E15",
+        "1E-5",
+        "9.99999999999999E-5",
+        "  -1.25E+3  ",
+        "+.5",
+        "5.",
+        ".",
+        "e5",
+        "1e",
+        "1e+",
+        "--1",
+        "1..2",
+        "1e5e5",
+        " ",
+        "",
+        "0x10",
+        "inf",
+        "nan",
+        "1,5",
+        "1 2",
+        "\t1",
+    };
+    for (const char* text : rows) {
+        ASSERT_NO_FATAL_FAILURE(ExpectSameRead(text));
+    }
+}
+
+TEST(NumberText, FastReaderAgreesWithTheExactReaderOnRandomTexts) {
+    std::mt19937_64 random(612);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> length(1, 24);
+    std::uniform_int_distribution<int> exponent(-60, 60);
+    const std::string alphabet = " +-.eE0123456789";
+    std::uniform_int_distribution<std::size_t> letter(0, alphabet.size() - 1);
+    for (int i = 0; i < 50000; ++i) {
+        // A well-formed number with up to 24 digits, a point somewhere and maybe an exponent.
+        std::string text;
+        if (random() % 4 == 0) {
+            text += '-';
+        }
+        const int digits = length(random);
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) {
+                text += '.';
+            }
+            text += static_cast<char>('0' + digit(random));
+        }
+        if (random() % 2 == 0) {
+            text += 'E' + std::to_string(exponent(random));
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectSameRead(text));
+        // Any short string over the characters of numbers: acceptance must agree too.
+        std::string noise;
+        const std::size_t noiseLength = random() % 9;
+        for (std::size_t c = 0; c < noiseLength; ++c) {
+            noise += alphabet[letter(random)];
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectSameRead(noise));
     }
 }
 
