@@ -8,6 +8,7 @@
 #include "Globals/Messages.h"
 #include "Globals/NumberText.h"
 #include "Globals/Regional.h"
+#include "Globals/Win1251.h"
 #include "Processor/Handlers.h"
 #include "Processor/TProcessor.h"
 #include "UnitsDef/TUnitNF.h"
@@ -52,20 +53,17 @@ struct Operand {
 enum class ReadResult : std::uint8_t { Read, DateRefused, NotNumeric };
 
 ReadResult ReadOperand(const TValue& value, bool dateAllowed, Operand& operand) {
+    // No text that reads as a number is a date as well, so numbers may be tried first.
+    if (ReadNumeric(value, operand.Value, operand.DevPlus, operand.DevMinus, operand.Units)) {
+        operand.Form = OperandForm::Number;
+        return ReadResult::Read;
+    }
     if (value.IsDateTime()) {
         if (!dateAllowed) {
             return ReadResult::DateRefused;
         }
         operand.Form = OperandForm::Date;
         TextToDateTime(value.Text, operand.Value);
-        return ReadResult::Read;
-    }
-    if (value.IsNumeric()) {
-        operand.Form = OperandForm::Number;
-        if (!SplitQuantity(value.Text, operand.Value, operand.DevPlus, operand.DevMinus,
-                           operand.Units)) {
-            return ReadResult::NotNumeric;
-        }
         return ReadResult::Read;
     }
     if (value.IsNull()) {
@@ -118,6 +116,9 @@ void ParseOperandUnits(const std::string& units, TUnitNF& form) {
 }
 
 void ToBaseUnits(Operand& operand, long double factor) {
+    if (factor == 1.0L) {
+        return;
+    }
     operand.Value *= factor;
     operand.DevPlus *= factor;
     operand.DevMinus *= factor;
@@ -173,7 +174,33 @@ bool DateInRange(long double serial) {
     return serial >= kFirstDay - kHalfMillisecond && serial < kDayAfterLast - kHalfMillisecond;
 }
 
+// A text that can only be a bare number: it begins like one and has no blank, decimal comma,
+// deviation or unit.
+bool IsBareNumberText(std::string_view text) {
+    if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '-')) {
+        return false;
+    }
+    for (const char c : text) {
+        if (c == ' ' || c == ',' || c == kTolerance || c == '[') {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+bool ReadNumeric(const TValue& value, long double& x, long double& devPlus, long double& devMinus,
+                 std::string& units) {
+    // For a bare number the number check and the split come down to reading the one real.
+    if (value.Kind == vkPlain && IsBareNumberText(value.Text) && ReadReal(value.Text, x)) {
+        devPlus = 0.0L;
+        devMinus = 0.0L;
+        units.clear();
+        return true;
+    }
+    return value.IsNumeric() && SplitQuantity(value.Text, x, devPlus, devMinus, units);
+}
 
 bool Arithmetic(std::uint8_t operation, const TValue& left, const TValue& right, TValue& result,
                 std::string& message) {
@@ -280,11 +307,13 @@ bool Arithmetic(std::uint8_t operation, const TValue& left, const TValue& right,
     if (datesAllowed) {
         // Sums and differences are shown in the left operand's own unit.
         const long double factor = leftForm.Factor;
-        value /= factor;
-        devPlus /= factor;
-        devMinus /= factor;
-        if (factor < 0.0L) {
-            std::swap(devPlus, devMinus);
+        if (factor != 1.0L) {
+            value /= factor;
+            devPlus /= factor;
+            devMinus /= factor;
+            if (factor < 0.0L) {
+                std::swap(devPlus, devMinus);
+            }
         }
     }
     if (!IsFiniteReal(value) || !IsFiniteReal(devPlus) || !IsFiniteReal(devMinus)) {
@@ -312,7 +341,7 @@ bool Negate(const TValue& operand, TValue& result, std::string& message) {
     long double devPlus = 0.0L;
     long double devMinus = 0.0L;
     std::string units;
-    if (!SplitQuantity(operand.Text, value, devPlus, devMinus, units)) {
+    if (!ReadNumeric(operand, value, devPlus, devMinus, units)) {
         message = kOperandNotNumeric;
         return false;
     }

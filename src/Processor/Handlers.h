@@ -8,9 +8,15 @@
 
 namespace qv {
 
+/// IsNumeric followed by SplitQuantity in one step: true with the parts when value is a number.
+/// A bare number (digits, point, exponent, no blank, comma, deviation or unit) is read once.
+[[nodiscard]] bool ReadNumeric(const TValue& value, long double& x, long double& devPlus,
+                               long double& devMinus, std::string& units);
+
 // Quantity arithmetic: "+" "-" "*" "/" (codes 2 to 5) and unary minus.
 bool Arithmetic(std::uint8_t operation, const TValue& left, const TValue& right, TValue& result,
                 std::string& message);
+/// Fails with "Operand isn't numeric" unless the operand is a number.
 bool Negate(const TValue& operand, TValue& result, std::string& message);
 
 // Integer, logical and comparison operators.
@@ -23,8 +29,7 @@ bool Compare(std::uint8_t code, const TValue& left, const TValue& right, TValue&
              std::string& message);
 
 // Built-in functions by dispatch group.
-bool UnaryFunction(std::uint8_t code, const TValue& argument, TValue& result,
-                   std::string& message);
+bool UnaryFunction(std::uint8_t code, const TValue& argument, TValue& result, std::string& message);
 bool BinaryFunction(std::uint8_t code, const TValue& first, const TValue& second, TValue& result,
                     std::string& message);
 

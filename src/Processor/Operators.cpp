@@ -38,14 +38,11 @@ enum class IntegerRead : std::uint8_t { Read, NotNumeric, NotInteger };
 
 // Reads a number without unit and deviation whose value is a 64-bit integer.
 IntegerRead ReadInteger(const TValue& value, std::int64_t& integer) {
-    if (!value.IsNumeric()) {
-        return IntegerRead::NotNumeric;
-    }
     long double real = 0.0L;
     long double devPlus = 0.0L;
     long double devMinus = 0.0L;
     std::string units;
-    if (!SplitQuantity(value.Text, real, devPlus, devMinus, units)) {
+    if (!ReadNumeric(value, real, devPlus, devMinus, units)) {
         return IntegerRead::NotNumeric;
     }
     // Values outside the 64-bit range have no integer to compare with.
@@ -61,13 +58,12 @@ enum class TruthRead : std::uint8_t { Read, NotBoolean };
 
 // Numbers are true above zero, the null value is false, boolean words mean what they say.
 TruthRead ReadTruth(const TValue& value, bool& truth) {
-    if (value.IsNumeric()) {
-        long double real = 0.0L;
-        long double devPlus = 0.0L;
-        long double devMinus = 0.0L;
-        std::string units;
-        if (!SplitQuantity(value.Text, real, devPlus, devMinus, units) || !units.empty() ||
-            devPlus != 0.0L || devMinus != 0.0L) {
+    long double real = 0.0L;
+    long double devPlus = 0.0L;
+    long double devMinus = 0.0L;
+    std::string units;
+    if (ReadNumeric(value, real, devPlus, devMinus, units)) {
+        if (!units.empty() || devPlus != 0.0L || devMinus != 0.0L) {
             return TruthRead::NotBoolean;
         }
         truth = real > 0.0L;
@@ -90,25 +86,32 @@ struct BaseQuantity {
     long double Value = 0.0L;
     long double DevPlus = 0.0L;
     long double DevMinus = 0.0L;
-    std::string Dimension;
+    std::string Units;      // as written
+    std::string Dimension;  // empty for a number without unit
 };
 
-void ReadBaseQuantity(const TValue& value, BaseQuantity& quantity) {
-    std::string units;
-    if (!SplitQuantity(value.Text, quantity.Value, quantity.DevPlus, quantity.DevMinus, units)) {
-        SystemError(kUnitInconsistency);
+// Reads both operands as numbers; only when both are numbers are their units parsed and the
+// quantities expressed in base units.
+bool ReadBothInBaseUnits(const TValue& left, const TValue& right, BaseQuantity& a,
+                         BaseQuantity& b) {
+    if (!ReadNumeric(left, a.Value, a.DevPlus, a.DevMinus, a.Units) ||
+        !ReadNumeric(right, b.Value, b.DevPlus, b.DevMinus, b.Units)) {
+        return false;
     }
-    if (units.empty()) {
-        return;
+    for (BaseQuantity* quantity : {&a, &b}) {
+        if (quantity->Units.empty()) {
+            continue;
+        }
+        TUnitNF form;
+        if (!ParseUnitText(quantity->Units, false, form)) {
+            SystemError(kUnitInconsistency);
+        }
+        quantity->Value *= form.Factor;
+        quantity->DevPlus *= form.Factor;
+        quantity->DevMinus *= form.Factor;
+        form.GetText(quantity->Dimension);
     }
-    TUnitNF form;
-    if (!ParseUnitText(units, false, form)) {
-        SystemError(kUnitInconsistency);
-    }
-    quantity.Value *= form.Factor;
-    quantity.DevPlus *= form.Factor;
-    quantity.DevMinus *= form.Factor;
-    form.GetText(quantity.Dimension);
+    return true;
 }
 
 bool BooleanWordTruth(const TValue& value) {
@@ -206,13 +209,9 @@ void Equality(std::uint8_t code, const TValue& left, const TValue& right, TValue
     } else if (left.IsError() && right.IsError()) {
         // One error is as good as another, whatever it says.
         equal = true;
-    } else if (left.IsNumeric() && right.IsNumeric()) {
-        BaseQuantity a;
-        BaseQuantity b;
-        ReadBaseQuantity(left, a);
-        ReadBaseQuantity(right, b);
-        equal = a.Dimension == b.Dimension && a.Value == b.Value && a.DevPlus == b.DevPlus &&
-                a.DevMinus == b.DevMinus;
+    } else if (BaseQuantity x, y; ReadBothInBaseUnits(left, right, x, y)) {
+        equal = x.Dimension == y.Dimension && x.Value == y.Value && x.DevPlus == y.DevPlus &&
+                x.DevMinus == y.DevMinus;
     } else if (left.IsDateTime() && right.IsDateTime()) {
         // Different spellings of one moment are equal.
         long double a = 0.0L;
@@ -238,20 +237,16 @@ bool Compare(std::uint8_t code, const TValue& left, const TValue& right, TValue&
     if (left.IsError() && right.IsError()) {
         // Errors have no order.
         holds = false;
-    } else if (left.IsNumeric() && right.IsNumeric()) {
+    } else if (BaseQuantity x, y; ReadBothInBaseUnits(left, right, x, y)) {
         // Deviations take no part in the order.
-        BaseQuantity a;
-        BaseQuantity b;
-        ReadBaseQuantity(left, a);
-        ReadBaseQuantity(right, b);
-        if (a.Dimension != b.Dimension) {
+        if (x.Dimension != y.Dimension) {
             message = kIncompatibleUnitsOf;
-            message += a.Dimension;
+            message += x.Dimension;
             message += " and ";
-            message += b.Dimension;
+            message += y.Dimension;
             return false;
         }
-        holds = Ordered(code, a.Value, b.Value);
+        holds = Ordered(code, x.Value, y.Value);
     } else if (left.IsDateTime() && right.IsDateTime()) {
         long double a = 0.0L;
         long double b = 0.0L;

@@ -19,7 +19,6 @@ FormulaEvaluator* g_formulaEvaluator = nullptr;
 constexpr std::string_view kStackEmpty = "Stack is empty";
 constexpr std::string_view kUnknownOperation = "Unknown operation code";
 constexpr std::string_view kOperandNotDefined = "Operand isn't defined";
-constexpr std::string_view kOperandNotNumeric = "Operand isn't numeric";
 constexpr std::string_view kFirstOperandNotDefined = "First operand isn't defined";
 constexpr std::string_view kSecondOperandNotDefined = "Second operand isn't defined";
 constexpr std::string_view kFirstParameterNotDefined = "First parameter isn't defined";
@@ -285,10 +284,8 @@ void TProcessor::Exe() {
             if (!operand) {
                 message = kOperandNotDefined;
                 ok = false;
-            } else if (!operand->IsNumeric()) {
-                message = kOperandNotNumeric;
-                ok = false;
             } else {
+                // Negate refuses what is no number.
                 ok = Negate(*operand, *result, message);
             }
             break;
