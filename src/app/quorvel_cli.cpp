@@ -1,6 +1,7 @@
 // The terminal front end: evaluates expressions given as arguments or read one per line, the way
 // the Execute key does. Text is UTF-8 outside and Windows-1251 inside; results go to stdout,
-// everything else to stderr. The command line becomes a list of actions run in order.
+// everything else to stderr. The command line becomes a list of actions run in order, over one
+// calculation: its expression, its variables and calculation files.
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,12 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "Exector/MemoryVariableStore.h"
 #include "Exector/TExecutor.h"
 #include "Gl1/Startup.h"
 #include "Gl1/TValue.h"
 #include "Globals/Messages.h"
 #include "Globals/Win1251.h"
+#include "LexAnGl/TCustomCode.h"
+#include "ccmain/Calculation.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ constexpr int kExitErrorValue = 1;  // an expression evaluated to an error value
 constexpr int kExitConversion = 2;  // text that Windows-1251 cannot hold, or invalid UTF-8
 constexpr int kExitInternal = 3;    // an internal failure ended an evaluation
 constexpr int kExitOutput = 4;      // stdout could not be written
+constexpr int kExitFile = 5;        // a calculation file could not be read or written
 constexpr int kExitUsage = 64;      // a bad command line
 
 /// An action's status from which the run does not go on.
@@ -38,19 +41,37 @@ constexpr std::string_view kProgram = "quorvel-cli";
 constexpr std::string_view kHelpText =
     R"(Usage: quorvel-cli [OPTION | EXPRESSION]...
 
-Evaluates expressions of the Quorvel calculator language, the way the Execute key does.
-Arguments are taken in order: an EXPRESSION is evaluated and its result printed on a line of its
-own; an option does what it says below. An argument that begins with "--" is an option; put
-"--" before expressions that begin with "--" themselves.
+Evaluates expressions of the Quorvel calculator language, the way the Execute key does, over
+one calculation: an expression, its result and named variables, which calculation files (.clc)
+hold. Arguments are taken in order: an EXPRESSION is evaluated and its result printed on a line
+of its own (the same as --expr EXPRESSION); an option does what it says below. An argument that
+begins with "--" is an option; put "--" before expressions that begin with "--" themselves.
 
 Options:
-  --batch    Read standard input: every line is one expression (a CR at its end is dropped).
-             Print exactly one line per input line: the result text, an error value with its
-             whole text, with backslash, CR and LF written as \\, \r and \n.
-             A line that is not valid UTF-8, or that holds a character Windows-1251 cannot
-             hold, stops the run: the lines before it have been answered, stderr names the
-             line and the character, and the exit status is 2.
-  --help     Show this text and exit.
+  --open FILE       Load the calculation FILE: its expression, result and variables replace
+                    the ones so far. A file that is missing or damaged stops the run.
+  --store NAME=EXPR EXPR becomes the expression and is evaluated, as the Store key does; the
+                    variable NAME (an identifier, compared ignoring case) keeps EXPR and its
+                    result. An error result is shown in full on stderr and stored.
+  --expr TEXT       TEXT becomes the expression and is evaluated; the result is printed as for
+                    an EXPRESSION argument.
+  --recalc          Recalculate all variables once, first to last: a formula sees the new
+                    values of the variables before it and the old values of those after it.
+  --list            Print one line per variable, in order: the name, a TAB, the value's text,
+                    a TAB, the formula; value and formula escaped as by --batch.
+  --save FILE       Save the calculation as it stands to FILE. The old file is replaced only
+                    once the new one is completely written.
+  --batch           Runs after every other argument, over the variables they left. Reads
+                    standard input: every line is one expression (a CR at its end is
+                    dropped). Prints exactly one line per input line: the result text, an
+                    error value with its whole text, with backslash, CR and LF written as
+                    \\, \r and \n. A line that is not valid UTF-8, or that holds a character
+                    Windows-1251 cannot hold, stops the run: the lines before it have been
+                    answered, stderr names the line and the character, and the exit status
+                    is 2.
+  --help            Show this text and exit.
+
+Example: quorvel-cli --store 'Var1=2 * 3' --expr '2 + 3' --save f.clc
 
 An EXPRESSION argument prints its result. An error result ("#Error# ...") is shown in full on
 stderr and printed on stdout on one line: every run of control characters and blanks becomes
@@ -61,17 +82,20 @@ example a Chinese letter) is refused with a message naming it.
 
 Exit status:
   0   every result was a value (--batch: every line was answered)
-  1   an EXPRESSION evaluated to an error value
+  1   an EXPRESSION, --expr or --store evaluated to an error value, or --recalc left the
+      last variable with one
   2   an argument or input line is not valid UTF-8 or has no Windows-1251 form
   3   an internal failure ended an evaluation (the message is on stderr)
   4   the results could not be written
+  5   a calculation file could not be read or written (the reason is on stderr)
   64  a bad command line (unknown option, missing argument, nothing to do)
 )";
 
-/// What the actions work on. A calculation with its variables can take the store's place.
+/// What the actions work on: the calculation, and for --batch a compiler over its variables.
 struct Session {
-    MemoryVariableStore Store;
-    TExecutor Executor{&Store};
+    Session() { Calc.RecordsHistory = false; }
+    Calculation Calc;
+    TExecutor Executor{&Calc};
     ValuePtr ResultValue = NewValue("quorvel-cli.ResultValue");
 };
 
@@ -81,7 +105,8 @@ using Action = std::function<int(Session&)>;
 struct OptionSpec {
     std::string_view Name;                         ///< "--batch"
     bool TakesArgument;                            ///< the next argument belongs to it
-    std::function<Action(std::string_view)> Make;  ///< the action, given the argument
+    std::function<Action(std::string_view)> Make;  ///< the action; empty after a usage error
+    bool RunsLast = false;                         ///< runs after every other action
 };
 
 void PrintError(std::string_view message) {
@@ -93,25 +118,6 @@ void PrintError(std::string_view message) {
 bool WriteOut(std::string_view text) {
     const std::string utf8 = Win1251ToUtf8(text);
     return std::fwrite(utf8.data(), 1, utf8.size(), stdout) == utf8.size();
-}
-
-/// The one-line form of a result: every run of characters with codes 0 to 32 becomes one blank.
-std::string CollapseBlanks(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    bool inRun = false;
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) <= 32) {
-            if (!inRun) {
-                out.push_back(' ');
-            }
-            inRun = true;
-        } else {
-            out.push_back(c);
-            inRun = false;
-        }
-    }
-    return out;
 }
 
 /// The result text on one line with backslash, CR and LF escaped.
@@ -144,31 +150,104 @@ void Execute(Session& session, std::string_view source) {
     session.ResultValue->Assign(session.Executor.Evaluate(&chain, source));
 }
 
+/// Converts a command-line text (UTF-8) to Windows-1251; false after saying what is wrong.
+bool ArgumentText(std::string_view what, std::string_view utf8, std::string& text) {
+    ConversionError error;
+    if (!Utf8ToWin1251(utf8, text, &error)) {
+        PrintError(std::string(what) + ": " + error.Describe());
+        return false;
+    }
+    return true;
+}
+
+/// The exit status after the calculation evaluated something.
+int EvaluationStatus(const Session& session) {
+    return session.Calc.LastResultIsError() ? kExitErrorValue : kExitOk;
+}
+
 Action EvaluateArgument(std::string_view argument) {
     return [text = std::string(argument)](Session& session) {
         std::string source;
-        ConversionError error;
-        if (!Utf8ToWin1251(text, source, &error)) {
-            PrintError("expression: " + error.Describe());
+        if (!ArgumentText("expression", text, source)) {
             return kExitConversion;
         }
-        try {
-            Execute(session, source);
-        } catch (const ErrorException&) {
-            // The message has been shown already.
+        // Execute shows an error value in full and leaves it on one line.
+        session.Calc.SetExprText(source);
+        if (!session.Calc.Execute()) {
             return kExitInternal;
         }
-        std::string shown = session.ResultValue->Text;
-        const bool isError = session.ResultValue->IsError();
-        if (isError) {
-            ShowError(shown);
-            shown = CollapseBlanks(shown);
-        }
-        shown.push_back('\n');
-        if (!WriteOut(shown)) {
+        if (!WriteOut(session.Calc.ResultText() + "\n")) {
             return kExitOutput;
         }
-        return isError ? kExitErrorValue : kExitOk;
+        return EvaluationStatus(session);
+    };
+}
+
+Action OpenCalculation(std::string_view fileName) {
+    return [fileName = std::string(fileName)](Session& session) {
+        if (session.Calc.LoadCalculation(fileName) != ReadStatus::Read) {
+            PrintError("Can't open the file " + fileName);
+            return kExitFile;
+        }
+        return kExitOk;
+    };
+}
+
+Action SaveCalculation(std::string_view fileName) {
+    return [fileName = std::string(fileName)](Session& session) {
+        std::string message;
+        if (!session.Calc.SaveCalculation(fileName, &message)) {
+            PrintError(Win1251ToUtf8(message));
+            return kExitFile;
+        }
+        return kExitOk;
+    };
+}
+
+/// --store NAME=EXPR; the name is checked before anything runs.
+Action StoreVariable(std::string_view assignment) {
+    const auto equals = assignment.find('=');
+    std::string name;
+    std::string source;
+    if (equals == std::string_view::npos) {
+        PrintError("--store needs NAME=EXPR, got '" + std::string(assignment) + "'");
+        return nullptr;
+    }
+    if (!ArgumentText("--store name", assignment.substr(0, equals), name) ||
+        !ArgumentText("--store expression", assignment.substr(equals + 1), source)) {
+        return nullptr;
+    }
+    if (name.empty() || !IsIdentifierText(name)) {
+        PrintError("--store: '" + std::string(assignment.substr(0, equals)) +
+                   "' is not a variable name");
+        return nullptr;
+    }
+    return [name, source](Session& session) {
+        session.Calc.SetExprText(source);
+        if (!session.Calc.Store(name)) {
+            return kExitInternal;
+        }
+        return EvaluationStatus(session);
+    };
+}
+
+Action RecalculateAll(std::string_view) {
+    return [](Session& session) {
+        if (!session.Calc.RecalculateAll()) {
+            return kExitInternal;
+        }
+        return session.Calc.Variables().empty() ? kExitOk : EvaluationStatus(session);
+    };
+}
+
+Action ListVariables(std::string_view) {
+    return [](Session& session) {
+        std::string out;
+        for (const auto& variable : session.Calc.Variables()) {
+            out += variable->Name + "\t" + Escape(variable->Value->Text) + "\t" +
+                   Escape(variable->Formula) + "\n";
+        }
+        return WriteOut(out) ? kExitOk : kExitOutput;
     };
 }
 
@@ -213,7 +292,10 @@ Action Batch(std::string_view) {
 /// The options; each makes the action it stands for. The help is handled before any runs.
 const std::vector<OptionSpec>& Options() {
     static const std::vector<OptionSpec> options = {
-        {"--batch", false, Batch},
+        {"--open", true, OpenCalculation},  {"--store", true, StoreVariable},
+        {"--expr", true, EvaluateArgument}, {"--recalc", false, RecalculateAll},
+        {"--list", false, ListVariables},   {"--save", true, SaveCalculation},
+        {"--batch", false, Batch, true},
     };
     return options;
 }
@@ -222,6 +304,7 @@ const std::vector<OptionSpec>& Options() {
 /// when --help was asked for.
 bool ParseCommandLine(int argc, char** argv, std::vector<Action>& actions, bool& help) {
     bool optionsEnded = false;
+    std::vector<Action> lastActions;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (optionsEnded || argument.substr(0, 2) != "--") {
@@ -254,10 +337,15 @@ bool ParseCommandLine(int argc, char** argv, std::vector<Action>& actions, bool&
             }
             value = argv[++i];
         }
-        actions.push_back(spec->Make(value));
+        Action action = spec->Make(value);
+        if (!action) {
+            return false;
+        }
+        (spec->RunsLast ? lastActions : actions).push_back(std::move(action));
     }
+    actions.insert(actions.end(), lastActions.begin(), lastActions.end());
     if (actions.empty()) {
-        PrintError("nothing to do: give an expression or --batch; see --help");
+        PrintError("nothing to do: give an expression, an option or --batch; see --help");
         return false;
     }
     return true;

@@ -66,5 +66,29 @@ check "conversion message" 0 "quorvel-cli: expression: character U+4E2D at byte 
 err=$(printf '1\n2\n\xff\n' | "$cli" --batch 2>&1 >/dev/null)
 check "batch conversion message" 0 "quorvel-cli: line 3: invalid UTF-8 at byte 0" 0 "$err"
 
+# Calculations: options act in order on one calculation; --batch runs after them.
+work=$(mktemp -d)
+run_args 0 "5" --store 'Var1=2 * 3' --expr '2 + 3' --save "$work/f.clc"
+expected_file=$(printf 'VarName:\r\nFormula:2 + 3\r\nValue:00040035\r\nVarName:Var1\r\nFormula:2 * 3\r\nValue:00040036\r\n' | od -c)
+check "saved example file" 0 "$expected_file" 0 "$(od -c < "$work/f.clc")"
+run_args 0 "$(printf 'Var1\t6\t2 * 3\nW\t60\tVar1 * 10')" \
+    --open "$work/f.clc" --store 'W=Var1 * 10' --list
+run_args 0 "$(printf 'p\t5\t5\nq\t6\tp + 1\nr\t7\tq + 1')" \
+    --store 'p=1' --store 'q=p + 1' --store 'r=q + 1' --store 'p=5' --recalc --list
+# --list escapes backslash, CR and LF in values and formulas.
+listed=$(printf '%s\t%s\t%s\n%s\t%s\t%s' s 1.5 '1\r\n+ 0.5' t 'a\\b' "'a\\\\b'")
+run_args 0 "$listed" --store "$(printf 's=1\r\n+ 0.5')" --store "t='a\\b'" --list
+out=$(printf 'Var1 + 1\n' | "$cli" --batch --open "$work/f.clc" 2>/dev/null)
+check "batch after the options" 0 "7" "$?" "$out"
+run_args 1 "" --store 'e=1/0'
+run_args 5 "" --open "$work/missing.clc" '1'
+printf 'VarName:\r\n' > "$work/bad.clc"
+run_args 5 "" --open "$work/bad.clc"
+run_args 5 "" --save "$work/no/such/dir.clc"
+run_args 64 "" --store 'no_equals_sign'
+run_args 64 "" --store '1x=2'
+run_args 64 "" --open
+rm -rf "$work"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
