@@ -47,6 +47,72 @@ constexpr std::string_view kNumeratorInteger = "Numerator should be an integer";
 constexpr std::string_view kDenominatorInteger = "Denominator should be an integer";
 constexpr std::string_view kDenominatorZero = "Denominator should not be equal 0";
 
+// pi/2 in three parts for reducing an argument of sine, cosine and tangent to [-pi/4, pi/4],
+// where the library routines take their fast path (beyond it they reduce by a much slower
+// multi-precision method). The first two parts have 32 significant bits, so k times them is
+// exact for every k below the limit; the third carries the next 64 bits.
+constexpr long double kHalfPiPart1 = 0xc90fdaa200000000p-63L;
+constexpr long double kHalfPiPart2 = 0x85a308d300000000p-97L;
+constexpr long double kHalfPiPart3 = 0x98cc51701b839a25p-132L;
+constexpr long double kTwoOverPi = 0xa2f9836e4e44152ap-64L;
+constexpr long double kFastReductionLimit = 1.0e6L;
+
+/// x = k * pi/2 + reduced; quadrant is k mod 4. False beyond the limit of the fast reduction.
+bool ReduceByHalfPi(long double x, long double& reduced, int& quadrant) {
+    if (!(std::fabs(x) <= kFastReductionLimit)) {
+        return false;
+    }
+    const long double k = std::nearbyint(x * kTwoOverPi);
+    reduced = ((x - k * kHalfPiPart1) - k * kHalfPiPart2) - k * kHalfPiPart3;
+    quadrant = static_cast<int>(static_cast<long long>(k) & 3);
+    return true;
+}
+
+long double Sine(long double x) {
+    long double r = 0.0L;
+    int quadrant = 0;
+    if (!ReduceByHalfPi(x, r, quadrant)) {
+        return std::sin(x);
+    }
+    switch (quadrant) {
+        case 0:
+            return std::sin(r);
+        case 1:
+            return std::cos(r);
+        case 2:
+            return -std::sin(r);
+        default:
+            return -std::cos(r);
+    }
+}
+
+long double Cosine(long double x) {
+    long double r = 0.0L;
+    int quadrant = 0;
+    if (!ReduceByHalfPi(x, r, quadrant)) {
+        return std::cos(x);
+    }
+    switch (quadrant) {
+        case 0:
+            return std::cos(r);
+        case 1:
+            return -std::sin(r);
+        case 2:
+            return -std::cos(r);
+        default:
+            return std::sin(r);
+    }
+}
+
+long double Tangent(long double x) {
+    long double r = 0.0L;
+    int quadrant = 0;
+    if (!ReduceByHalfPi(x, r, quadrant)) {
+        return std::tan(x);
+    }
+    return quadrant % 2 == 0 ? std::tan(r) : -1.0L / std::tan(r);
+}
+
 bool Contains(long double low, long double high, long double point) {
     return low <= point && point <= high;
 }
@@ -86,7 +152,7 @@ void ShiftToPeriod(long double period, bool keepZero, long double& low, long dou
 }
 
 bool SineOrCosine(bool sine, const Quantity& q, TValue& result, std::string& message) {
-    auto f = [sine](long double v) { return sine ? std::sin(v) : std::cos(v); };
+    auto f = [sine](long double v) { return sine ? Sine(v) : Cosine(v); };
     const long double value = f(q.Value);
     const long double l = q.Lower();
     const long double u = q.Upper();
@@ -137,7 +203,7 @@ bool TangentOrCotangent(bool tangent, const Quantity& q, TValue& result, std::st
         message = kPecularity;
         return false;
     }
-    auto f = [tangent](long double v) { return tangent ? std::tan(v) : 1.0L / std::tan(v); };
+    auto f = [tangent](long double v) { return tangent ? Tangent(v) : 1.0L / Tangent(v); };
     const long double value = f(q.Value);
     if (q.IsExact()) {
         return WriteQuantity(result, "", value, 0.0L, 0.0L, message);

@@ -1,6 +1,10 @@
 // The numeric functions through the compiler: values, ranges over intervals, units, messages.
+#include <cmath>
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "Globals/NumberText.h"
 #include "Processor/EngineTesting.h"
 
 namespace qv {
@@ -20,6 +24,52 @@ TEST(NumericFunctions, ExactArgumentsGiveThePlainValueWithoutDeviation) {
         {"SQRT(2)", "1.4142135623731"},     {"SIN(-7)", "-0.656986598718789"},
     };
     ExpectShown(rows);
+}
+
+TEST(NumericFunctions, TrigonometricValuesAgreeWithTheLibraryRoutines) {
+    // The arguments are reduced by whole quarter turns before the library routines see them;
+    // the written values must be those of the library on the unreduced argument. The sample
+    // holds every quadrant, both signs, arguments next to multiples of pi/2 and arguments past
+    // the fast reduction.
+    const char* arguments[] = {
+        "0.3",
+        "0.7853981633974483",
+        "0.8",
+        "1",
+        "1.5",
+        "1.5707963267949",
+        "2.4",
+        "3.14159265358979",
+        "3.2",
+        "4",
+        "4.71238898038469",
+        "5.5",
+        "6.28318530717959",
+        "6.3",
+        "10",
+        "100",
+        "12345.678",
+        "999999.5",
+        "1000001",
+        "1E10",
+        "-0.3",
+        "-1",
+        "-2.4",
+        "-3.9",
+        "-7",
+        "-1000.5",
+        "-999999.5",
+        "-2E7",
+    };
+    for (const char* text : arguments) {
+        long double x = 0.0L;
+        ASSERT_TRUE(ReadReal(text, x)) << text;
+        const std::string argument = std::string("(") + text + ")";
+        SCOPED_TRACE(argument);
+        EXPECT_EQ(enginetest::EngineResult("SIN" + argument), WriteReal(std::sin(x)));
+        EXPECT_EQ(enginetest::EngineResult("COS" + argument), WriteReal(std::cos(x)));
+        EXPECT_EQ(enginetest::EngineResult("TAN" + argument), WriteReal(std::tan(x)));
+    }
 }
 
 TEST(NumericFunctions, MonotoneFunctionsGiveTheRangeBetweenTheIntervalEnds) {
