@@ -6,6 +6,7 @@
 #include <array>
 #include <utility>
 
+#include "Globals/Messages.h"
 #include "Globals/Win1251.h"
 
 namespace qv {
@@ -209,25 +210,7 @@ void InstallFormulaEvaluator(const VariableStore* outsideStore) {
 }
 
 std::vector<std::string> SplitSourceLines(std::string_view source) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    std::size_t pos = 0;
-    while (pos < source.size()) {
-        const char c = source[pos];
-        if (c != '\r' && c != '\n') {
-            ++pos;
-            continue;
-        }
-        lines.emplace_back(source.substr(start, pos - start));
-        if (c == '\r' && pos + 1 < source.size() && source[pos + 1] == '\n') {
-            ++pos;
-        }
-        start = ++pos;
-    }
-    if (start < source.size()) {
-        lines.emplace_back(source.substr(start));
-    }
-    return lines;
+    return SplitMessageLines(std::string(source));
 }
 
 std::uint8_t TExecutor::FunctionCodeOf(std::string_view name) {
