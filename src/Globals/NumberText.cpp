@@ -243,9 +243,24 @@ FastRead ReadRealFast(std::string_view text, long double& value) {
 // The fast writer scales by at most four steps of 1E27 plus one exact power: five roundings of
 // at most 2^-64 relative each on a value below about 1E15, so its error stays below
 // 1E15 * 5 * 2^-64 < 1E15 * 2^-61. A scaled value whose fraction lies that close to one half
-// is left to the exact writer.
+// needs a closer look: after a single multiplication the exact error of the product decides
+// (see ProductError); otherwise the exact writer does.
 constexpr int kScaleStepsMax = 4;
 constexpr long double kScaleMargin = 1e15L * 0x1p-61L;
+
+/// The rounding error of `product`, the rounded a * b: a * b == product + error exactly
+/// (Dekker's product). Each factor is split into two halves of 32 bits so that the partial
+/// products are exact in the 64-bit mantissa. Valid while nothing overflows or underflows.
+long double ProductError(long double a, long double b, long double product) {
+    constexpr long double kSplitter = 4294967297.0L;  // 2^32 + 1
+    const long double aSplit = kSplitter * a;
+    const long double aHigh = aSplit - (aSplit - a);
+    const long double aLow = a - aHigh;
+    const long double bSplit = kSplitter * b;
+    const long double bHigh = bSplit - (bSplit - b);
+    const long double bLow = b - bHigh;
+    return ((aHigh * bHigh - product) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
+}
 
 /// Multiplies by 10^power in as few correctly rounded steps as the exact powers allow.
 long double ScaleByPowerOfTen(long double value, int power) {
@@ -283,17 +298,31 @@ bool RoundDigitsFast(long double magnitude, char (&digits)[kSignificantDigits], 
     long double scaled = ScaleByPowerOfTen(magnitude, power);
     if (scaled >= kDigitsTop) {
         ++decimal;
-        scaled = ScaleByPowerOfTen(magnitude, power - 1);
+        --power;
+        scaled = ScaleByPowerOfTen(magnitude, power);
     }
-    // scaled is now below 1E15 or within the margin of it. Round to nearest; a fraction near
-    // one half (a tie included) needs the exact digits.
+    // scaled is now below 1E15 or within the margin of it. Round to nearest.
     auto integer = static_cast<std::uint64_t>(scaled);
     const long double fraction = scaled - static_cast<long double>(integer);
-    const long double fromHalf = fraction - 0.5L;
+    const long double fromHalf = fraction - 0.5L;  // exact: the fraction has few bits
+    bool roundUp = fromHalf > 0;
     if (fromHalf <= kScaleMargin && fromHalf >= -kScaleMargin) {
-        return false;
+        // Sums of a rounded result and a short decimal often end in a 5 at the 16th digit,
+        // so near ties are common. After one exact multiplication the true scaled value is
+        // scaled + error exactly; its distance from the half is fromHalf + error, and its
+        // sign is found by comparing the two exact terms. An exact tie rounds half to even,
+        // as the exact writer does.
+        if (power < 0 || power > kExactPowerMax) {
+            return false;
+        }
+        const long double error = ProductError(magnitude, kExactPowers[power], scaled);
+        if (fromHalf == -error) {
+            roundUp = integer % 2 == 1;
+        } else {
+            roundUp = fromHalf > -error;
+        }
     }
-    if (fromHalf > 0) {
+    if (roundUp) {
         ++integer;
     }
     constexpr std::uint64_t kTop = kIntegerPowers[kSignificantDigits];

@@ -208,6 +208,14 @@ std::vector<long double> AdversarialValues() {
         100000000000000.5L,
         999999999999999.5L,
         999999999999998.5L,
+        // Exact ties below 1E15, where the scaled value is N + 0.5 exactly.
+        123456789012345.5L,
+        123456789012344.5L,
+        12345678901234.25L,
+        12345678901234.75L,
+        1234567890123.125L,
+        1234567890123.375L,
+        0.000012345678901234375L,
         // Almost ties: one unit of the last binary place from them.
         std::nextafterl(1234567890123455.0L, 0.0L),
         std::nextafterl(1234567890123455.0L, 1e30L),
