@@ -25,6 +25,7 @@ std::size_t g_poolCount = 0;
 TValue* g_sharedNull = nullptr;
 
 constexpr std::string_view kErrorMarker = "#Error#";
+constexpr std::size_t kKeptTextCapacity = 256;
 
 // Receives the creator label of every new value; kept as the one place to hook allocation
 // tracing into.
@@ -245,6 +246,12 @@ void TValue::Release() {
         return;
     }
     Clear();
+    // A pooled value keeps a short text's buffer for reuse, but not the memory of a long text
+    // or of a list.
+    if (Text.capacity() > kKeptTextCapacity) {
+        std::string().swap(Text);
+    }
+    std::vector<ValuePtr>().swap(Items);
     if (g_poolCount >= kPoolLimit) {
         delete this;
         return;
@@ -355,9 +362,12 @@ bool TValue::CheckNumeric(int mode) const {
         return false;
     }
     std::string_view unitPart = parts.UnitPart;
-    // An opening bracket needs its closing one, also when nothing stands between them.
+    // An opening bracket needs its closing one, also when nothing stands between them. A
+    // tolerance sign among the units would move the split point once the text is written
+    // back without a deviation, so such a text is no quantity.
     if (parts.HasBracket) {
-        if (unitPart.find(']') == std::string_view::npos) {
+        if (unitPart.find(']') == std::string_view::npos ||
+            unitPart.find(kTolerance) != std::string_view::npos) {
             return false;
         }
         unitPart.remove_suffix(1);
