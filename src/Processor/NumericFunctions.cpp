@@ -62,9 +62,12 @@ bool ReduceByHalfPi(long double x, long double& reduced, int& quadrant) {
     if (!(std::fabs(x) <= kFastReductionLimit)) {
         return false;
     }
-    const long double k = std::nearbyint(x * kTwoOverPi);
+    // Any whole k next to x / (pi/2) will do; the cast is much cheaper than a rounding call.
+    const long double scaled = x * kTwoOverPi;
+    const auto whole = static_cast<long long>(scaled + (scaled < 0.0L ? -0.5L : 0.5L));
+    const auto k = static_cast<long double>(whole);
     reduced = ((x - k * kHalfPiPart1) - k * kHalfPiPart2) - k * kHalfPiPart3;
-    quadrant = static_cast<int>(static_cast<long long>(k) & 3);
+    quadrant = static_cast<int>(whole & 3);
     return true;
 }
 
@@ -304,7 +307,8 @@ bool Truncate(const Quantity& q, TValue& result, std::string& message) {
                          std::trunc(q.DevMinus), message);
 }
 
-// Rounds to the given number of decimals, halves to even, through a 64-bit integer.
+// Rounds to the given number of decimals, halves to even (the default rounding mode of rint),
+// through a 64-bit integer.
 bool RoundTo(long double x, std::int32_t digits, long double& rounded) {
     if (x == 0.0L) {
         rounded = 0.0L;
@@ -316,7 +320,7 @@ bool RoundTo(long double x, std::int32_t digits, long double& rounded) {
         if (!InInt64Range(scaled)) {
             return false;
         }
-        rounded = std::nearbyint(scaled) / scale;
+        rounded = std::rint(scaled) / scale;
         return true;
     }
     const long double scale = std::pow(10.0L, -static_cast<long double>(digits));
@@ -324,7 +328,7 @@ bool RoundTo(long double x, std::int32_t digits, long double& rounded) {
     if (!InInt64Range(scaled)) {
         return false;
     }
-    const long double whole = std::nearbyint(scaled);
+    const long double whole = std::rint(scaled);
     // A scale beyond the range of long double rounds everything to 0; 0 times it is not.
     rounded = whole == 0.0L ? 0.0L : whole * scale;
     return true;
