@@ -139,6 +139,14 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+/// The end of the run of ASCII bytes that starts at `pos`.
+std::size_t AsciiRunEnd(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) {
+        ++pos;
+    }
+    return pos;
+}
+
 /// Decodes one UTF-8 character at `pos`; false on an invalid sequence (overlong forms,
 /// surrogates, code points above U+10FFFF and truncated sequences are all invalid).
 bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& cp) {
@@ -251,6 +259,13 @@ bool Utf8ToWin1251(std::string_view utf8, std::string& out, ConversionError* err
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        // ASCII is the same in both: a run of it is copied at once.
+        const std::size_t run = AsciiRunEnd(utf8, pos);
+        out.append(utf8.data() + pos, run - pos);
+        pos = run;
+        if (pos == utf8.size()) {
+            break;
+        }
         const std::size_t start = pos;
         char32_t cp = 0;
         if (!DecodeUtf8(utf8, pos, cp)) {
@@ -270,8 +285,14 @@ bool Utf8ToWin1251(std::string_view utf8, std::string& out, ConversionError* err
 std::string Win1251ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
-    for (char c : text) {
-        AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t run = AsciiRunEnd(text, pos);
+        out.append(text.data() + pos, run - pos);
+        pos = run;
+        if (pos < text.size()) {
+            AppendUtf8(out, CodePointOf(static_cast<unsigned char>(text[pos++])));
+        }
     }
     return out;
 }
