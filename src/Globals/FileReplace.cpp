@@ -102,6 +102,12 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& contents, std::st
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* error) {
     const std::string target = ResolveTarget(path);
+    // Only a regular file is replaced: renaming over a device or a directory would destroy it.
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        SetError(error, "replace", S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
+        return false;
+    }
     const auto slash = target.rfind('/');
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     const std::string directory = DirectoryOf(target);
@@ -130,9 +136,8 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
     };
 
     // An existing file keeps its permissions; a new one gets the usual 0666 less the umask.
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        (void)::fchmod(fd, old.st_mode & 07777);
+    if (existing.st_mode != 0) {
+        (void)::fchmod(fd, existing.st_mode & 07777);
     }
     if (!WriteAll(fd, bytes)) {
         const int writeError = errno;

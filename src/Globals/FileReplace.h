@@ -20,8 +20,9 @@ enum class ReadStatus {
 
 /// Writes bytes to a temporary file beside path, flushes it to disk and renames it over path.
 /// A symbolic link is followed, so the file it names is replaced, not the link. An existing
-/// file keeps its permissions. False (and the old file untouched) when any step fails; error
-/// then names the step and the system's reason.
+/// file keeps its permissions; anything but a regular file (a device, a directory) is refused.
+/// False (and the old file untouched) when any step fails; error then names the step and the
+/// system's reason.
 [[nodiscard]] bool ReplaceFileContents(const std::string& path, std::string_view bytes,
                                        std::string* error = nullptr);
 

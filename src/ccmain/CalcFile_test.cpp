@@ -1,6 +1,7 @@
 #include "ccmain/CalcFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -230,6 +231,19 @@ TEST(CalcFile, SavingThroughALinkReplacesTheFileItNames) {
     ASSERT_TRUE(WriteCalculationFile(link, ExampleContent()));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadFileBytes(target), kExampleFile);
+}
+
+TEST(CalcFile, OnlyARegularFileIsReplaced) {
+    TempDirectory dir;
+    const std::string fifo = dir.File("pipe.clc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string message;
+    for (const std::string& path : {dir.Path(), fifo}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(WriteCalculationFile(path, ExampleContent(), &message));
+        EXPECT_EQ(message, "Can't save the file " + path);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 }  // namespace

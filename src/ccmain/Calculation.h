@@ -57,6 +57,8 @@ public:
     /// What the result box shows: normally the result's text (one line for an error).
     const std::string& ResultText() const { return m_resultText; }
     const std::vector<std::unique_ptr<TVariable>>& Variables() const { return m_content.Variables; }
+    /// Everything a calculation file holds.
+    const CalculationContent& Content() const { return m_content; }
     /// True when the last evaluation (Execute, or the last variable recalculated) gave an error.
     bool LastResultIsError() const { return m_lastResultIsError; }
 

@@ -40,7 +40,8 @@ std::string ShortenHistoryName(std::string_view fileName) {
 }
 
 std::string HistoryCaption(int number, std::string_view fileName) {
-    std::string caption = "&" + std::to_string(number) + " ";
+    std::string caption = "&";
+    caption.append(std::to_string(number)).append(" ");
     for (const char c : ShortenHistoryName(fileName)) {
         if (c == '&') {
             caption += '&';
