@@ -1,6 +1,7 @@
 // Expression text from any bytes: the compiler and the engine end in a result or an error value,
 // never a crash or a hang, with and without a chain of names and as a formula value popped by
 // the engine; afterwards the same compiler still evaluates a plain sum correctly.
+// Run with -dict=fuzz/compiler.dict for the language's keywords and operators.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
