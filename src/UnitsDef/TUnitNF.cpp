@@ -9,7 +9,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <numeric>
+#include <unordered_map>
 #include <utility>
 
 #include "Globals/Messages.h"
@@ -237,6 +239,84 @@ bool MergeItems(std::vector<TUnitNFItem>& items) {
     return true;
 }
 
+// Every operand of a calculation carries its unit text, and every operation that reads the
+// operand parses the text again, so the same few texts are parsed over and over. Successful
+// parses against the process-wide catalogue are kept by their exact text, for as long as the
+// catalogue keeps its revision. Failures are not kept: they may show a message or raise, and
+// must do so every time.
+class ParsedUnitTexts {
+public:
+    /// True, with nf set unless checkOnly, when the text parsed before in that mode.
+    bool Find(const UnitCatalogue& catalogue, std::string_view text, bool checkOnly, TUnitNF& nf) {
+        if (!IsCurrent(catalogue)) {
+            return false;
+        }
+        const auto found = m_entries.find(text);
+        if (found == m_entries.end()) {
+            return false;
+        }
+        const Entry& entry = found->second;
+        if (checkOnly) {
+            return entry.Checked;
+        }
+        if (entry.Parsed) {
+            nf = entry.Form;
+        }
+        return entry.Parsed;
+    }
+
+    /// Keeps the result of a successful parse (the form only when it was built).
+    void Keep(const UnitCatalogue& catalogue, std::string_view text, bool checkOnly,
+              const TUnitNF& nf) {
+        if (text.size() > kLongestText) {
+            return;
+        }
+        if (!IsCurrent(catalogue) || m_entries.size() >= kMostTexts) {
+            m_entries.clear();
+            m_catalogue = &catalogue;
+            m_revision = catalogue.Revision();
+        }
+        Entry& entry = m_entries.try_emplace(std::string(text)).first->second;
+        if (checkOnly) {
+            entry.Checked = true;
+        } else {
+            entry.Checked = true;
+            entry.Parsed = true;
+            entry.Form = nf;
+        }
+    }
+
+private:
+    // Texts typed by hand are short and few; anything else is simply parsed every time.
+    static constexpr std::size_t kLongestText = 128;
+    static constexpr std::size_t kMostTexts = 4096;
+
+    struct Entry {
+        bool Checked = false;  // parses in the check-only mode
+        bool Parsed = false;   // Form holds its normal form
+        TUnitNF Form;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+
+    bool IsCurrent(const UnitCatalogue& catalogue) const {
+        return m_catalogue == &catalogue && m_revision == catalogue.Revision();
+    }
+
+    std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> m_entries;
+    const UnitCatalogue* m_catalogue = nullptr;
+    std::uint64_t m_revision = 0;
+};
+
+ParsedUnitTexts& ParsedTexts() {
+    static ParsedUnitTexts texts;
+    return texts;
+}
+
 }  // namespace
 
 void TUnitNF::Assign(const TUnitNF& source) {
@@ -330,12 +410,24 @@ bool ParseUnitText(UnitCatalogue& catalogue, std::string_view text, bool checkOn
 }
 
 bool ParseUnitText(std::string_view text, bool checkOnly, TUnitNF& nf) {
-    return ParseUnitText(Catalogue(), text, checkOnly, nf);
+    UnitCatalogue& catalogue = Catalogue();
+    if (text.empty()) {
+        return ParseUnitText(catalogue, text, checkOnly, nf);
+    }
+    ParsedUnitTexts& parsed = ParsedTexts();
+    if (parsed.Find(catalogue, text, checkOnly, nf)) {
+        return true;
+    }
+    if (!ParseUnitText(catalogue, text, checkOnly, nf)) {
+        return false;
+    }
+    parsed.Keep(catalogue, text, checkOnly, nf);
+    return true;
 }
 
 bool ParseUnitText(std::string_view text, bool checkOnly) {
     TUnitNF form;
-    return ParseUnitText(Catalogue(), text, checkOnly, form);
+    return ParseUnitText(text, checkOnly, form);
 }
 
 }  // namespace qv

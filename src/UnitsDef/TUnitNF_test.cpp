@@ -185,6 +185,45 @@ TEST_F(UnitTextTest, DeepParenthesesFailCleanly) {
     EXPECT_FALSE(ParseUnitText(nested(100000), true));
 }
 
+TEST_F(UnitTextTest, TheSameTextParsesTheSameEveryTimeAndFailuresRepeatInFull) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        long double factor = 0.0L;
+        EXPECT_EQ(Parsed("km/h", &factor), "(meter)*(second^-1)");
+        ExpectFactor(factor, 1000.0L / 3600.0L);
+        EXPECT_TRUE(ParseUnitText("KM/H", true));
+        EXPECT_EQ(Parsed("xyz"), "(fails)");
+        // A text that checks but whose factor cannot be computed raises on every full parse.
+        EXPECT_TRUE(ParseUnitText("km^5000", true));
+        m_messages.Shown.clear();
+        EXPECT_THROW((void)ParseUnitText("km^5000", false), ErrorException);
+        EXPECT_EQ(m_messages.Shown.size(), 1u);
+        TUnitNF nf;
+        EXPECT_THROW((void)ParseUnitText("m^-", true, nf), UnitConvertError);
+    }
+}
+
+TEST_F(UnitTextTest, ParsesAgainstTheCatalogueAsItIsNow) {
+    // The process-wide catalogue is put back whatever happens below.
+    struct Rebuild {
+        ~Rebuild() { Catalogue().BuildUnitCatalogue(); }
+    } rebuild;
+    long double factor = 0.0L;
+    EXPECT_EQ(Parsed("km", &factor), "(meter)");
+    EXPECT_EQ(factor, 1000.0L);
+
+    Catalogue().Clear();
+    EXPECT_EQ(Parsed("km"), "(fails)");
+    Catalogue().AddUnit("metre", "m", "Distance", true, 1.0L, "");
+    Catalogue().AddUnit("kilometre", "km", "Distance", false, 500.0L, "");
+    EXPECT_EQ(Parsed("km", &factor), "(metre)");
+    EXPECT_EQ(factor, 500.0L);
+
+    Catalogue().BuildUnitCatalogue();
+    EXPECT_EQ(Parsed("km", &factor), "(meter)");
+    EXPECT_EQ(factor, 1000.0L);
+}
+
 TEST_F(UnitTextTest, GetTextOfEveryRowParsesBackIntoTheSameForm) {
     for (const auto& unit : Catalogue().Units) {
         SCOPED_TRACE(unit->Name);

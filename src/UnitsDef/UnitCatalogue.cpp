@@ -190,6 +190,9 @@ void UnitCatalogue::IndexNewRows() {
         m_indexedRows = 0;
         m_longestName = 0;
     }
+    if (m_indexedRows < Units.size()) {
+        ++m_revision;
+    }
     for (; m_indexedRows < Units.size(); ++m_indexedRows) {
         const TUnit& unit = *Units[m_indexedRows];
         for (const std::string* name : {&unit.Name, &unit.ShortName}) {
@@ -201,6 +204,7 @@ void UnitCatalogue::IndexNewRows() {
 }
 
 bool UnitCatalogue::NormalizeUnits() {
+    ++m_revision;
     for (const auto& unit : Units) {
         unit->NF.reset();
     }
@@ -217,6 +221,7 @@ bool UnitCatalogue::NormalizeUnit(TUnit& row, bool checkOnly) {
     if (row.NF) {
         return true;
     }
+    ++m_revision;
     if (row.Basic && row.Definition.empty()) {
         if (!checkOnly) {
             auto nf = std::make_unique<TUnitNF>();
@@ -293,6 +298,7 @@ TUnit* UnitCatalogue::FindBasicUnit(std::string_view category) {
 }
 
 void UnitCatalogue::Clear() {
+    ++m_revision;
     Units.clear();
     Categories.clear();
     m_rowOfName.clear();

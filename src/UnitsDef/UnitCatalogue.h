@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,9 @@ public:
     TUnit* FindUnitUpper(std::string_view upperName);
     TUnit* FindBasicUnit(std::string_view category);
     void Clear();
+    /// Changes whenever rows are added, removed or given a normal form: what was derived from
+    /// the catalogue (such as parsed unit texts) holds while the revision stays the same.
+    std::uint64_t Revision() const { return m_revision; }
 
 private:
     void IndexNewRows();
@@ -62,6 +66,7 @@ private:
     std::size_t m_indexedRows = 0;
     std::size_t m_longestName = 0;
     std::vector<const TUnit*> m_normalizing;  // rows whose normal form is being built
+    std::uint64_t m_revision = 0;
 };
 
 /// The process-wide catalogue (built by the start-up function).
