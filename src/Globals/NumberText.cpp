@@ -275,6 +275,26 @@ long double ScaleByPowerOfTen(long double value, int power) {
     return power >= 0 ? value * kExactPowers[power] : value / kExactPowers[-power];
 }
 
+/// Writes a number below 10^15 as exactly 15 digits, two at a time.
+void WriteFifteenDigits(std::uint64_t number, char (&digits)[kSignificantDigits]) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    // Seven digits above, eight below: both halves fit 32 bits.
+    auto high = static_cast<std::uint32_t>(number / 100000000);
+    auto low = static_cast<std::uint32_t>(number % 100000000);
+    for (int i = kSignificantDigits - 2; i >= 7; i -= 2) {
+        std::memcpy(digits + i, kPairs + 2 * (low % 100), 2);
+        low /= 100;
+    }
+    for (int i = 5; i >= 1; i -= 2) {
+        std::memcpy(digits + i, kPairs + 2 * (high % 100), 2);
+        high /= 100;
+    }
+    digits[0] = static_cast<char>('0' + high);
+}
+
 /// Rounds a finite, positive, normal value to 15 significant digits: `digits` gets them all
 /// (trailing zeros included) and `exponent` the decimal exponent of the first. False when the
 /// binary scaling cannot tell the rounding for certain; the exact writer decides then.
@@ -334,10 +354,7 @@ bool RoundDigitsFast(long double magnitude, char (&digits)[kSignificantDigits], 
     if (integer < kTop / 10 || integer >= kTop) {
         return false;
     }
-    for (int i = kSignificantDigits - 1; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + integer % 10);
-        integer /= 10;
-    }
+    WriteFifteenDigits(integer, digits);
     exponent = decimal;
     return true;
 }
