@@ -65,6 +65,9 @@ public:
     bool IsDateTime() const;
     bool IsBoolean() const;
 
+    /// Re-expresses a numeric value in targetUnits; false, value unchanged, when it is not numeric,
+    /// the units are not compatible or the result is out of range. A malformed unit exponent
+    /// raises UnitConvertError and a failing unit factor ErrorException, the value unchanged.
     bool ConvertUnits(std::string_view targetUnits);
     bool UnitsCompatible(std::string_view targetUnits) const;
 
