@@ -61,7 +61,7 @@ TEST(TValue, ClassifiesNumericTexts) {
         {"5 \xB1(1;2", false, false, false},
         {"5 \xB1(12)", false, false, false},
         {"5 \xB1(1;2;3)", false, false, false},
-        {"5 \xB1" "0 [M \xB1" "1]", false, false, false},
+        {"5 \xB1(0;0) [M \xB1]", false, false, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
