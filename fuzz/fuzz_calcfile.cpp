@@ -6,20 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "Gl1/Startup.h"
+#include "FuzzSupport.h"
 #include "Gl1/TValue.h"
-#include "Globals/Messages.h"
 #include "ccmain/CalcFile.h"
 
 namespace {
 
-class SilentPresenter : public qv::MessagePresenter {
-public:
-    void ShowMessage(const qv::MessageContent&) override {}
-    bool AskQuestion(const qv::MessageContent&) override { return false; }
-};
-
-SilentPresenter g_presenter;
+qv::fuzz::SilentPresenter g_presenter;
 
 bool SameValue(const qv::TValue& a, const qv::TValue& b) {
     if (a.Kind != b.Kind || a.Items.size() != b.Items.size()) {
@@ -54,12 +47,7 @@ bool SameContent(const qv::CalculationContent& a, const qv::CalculationContent& 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    static const bool started = [] {
-        qv::StartUp();
-        qv::SetMessagePresenter(&g_presenter);
-        return true;
-    }();
-    (void)started;
+    qv::fuzz::StartOnce(g_presenter);
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
 
     qv::CalculationContent content;

@@ -9,20 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "Exector/MemoryVariableStore.h"
 #include "Exector/TExecutor.h"
-#include "Gl1/Startup.h"
-#include "Globals/Messages.h"
 
 namespace {
 
-class SilentPresenter : public qv::MessagePresenter {
-public:
-    void ShowMessage(const qv::MessageContent&) override {}
-    bool AskQuestion(const qv::MessageContent&) override { return false; }
-};
-
-SilentPresenter g_presenter;
+qv::fuzz::SilentPresenter g_presenter;
 qv::MemoryVariableStore* g_store = nullptr;
 qv::TExecutor* g_executor = nullptr;
 
@@ -36,8 +29,7 @@ void CheckStillSound() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    qv::StartUp();
-    qv::SetMessagePresenter(&g_presenter);
+    qv::fuzz::StartOnce(g_presenter);
     g_store = new qv::MemoryVariableStore();
     g_store->Set("A", "5");
     g_store->Set("S", "abc");

@@ -6,20 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "Gl1/Startup.h"
+#include "FuzzSupport.h"
 #include "Gl1/TValue.h"
-#include "Globals/Messages.h"
 #include "UnitsDef/TUnitNF.h"
 
 namespace {
 
-class SilentPresenter : public qv::MessagePresenter {
-public:
-    void ShowMessage(const qv::MessageContent&) override {}
-    bool AskQuestion(const qv::MessageContent&) override { return false; }
-};
-
-SilentPresenter g_presenter;
+qv::fuzz::SilentPresenter g_presenter;
 
 void ParseUnits(std::string_view text) {
     try {
@@ -77,12 +70,7 @@ void ReadQuantity(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    static const bool started = [] {
-        qv::StartUp();
-        qv::SetMessagePresenter(&g_presenter);
-        return true;
-    }();
-    (void)started;
+    qv::fuzz::StartOnce(g_presenter);
     const std::string_view text(reinterpret_cast<const char*>(bytes), size);
     ParseUnits(text);
     ReadQuantity(text);

@@ -6,9 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "Gl1/Startup.h"
+#include "FuzzSupport.h"
 #include "Gl1/TValue.h"
-#include "Globals/Messages.h"
 
 namespace {
 
@@ -47,12 +46,7 @@ void CheckAt(std::string_view data, std::size_t pos) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    static const bool started = [] {
-        qv::StartUp();
-        qv::SetMessagePresenter(&g_presenter);
-        return true;
-    }();
-    (void)started;
+    qv::fuzz::StartOnce(g_presenter);
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
     CheckAt(data, 1);
     if (size > 0) {

@@ -102,7 +102,7 @@ struct Session {
 /// One step of the command line; returns its exit status.
 using Action = std::function<int(Session&)>;
 
-struct OptionSpec {
+struct OptionEntry {
     std::string_view Name;                         ///< "--batch"
     bool TakesArgument;                            ///< the next argument belongs to it
     std::function<Action(std::string_view)> Make;  ///< the action; empty after a usage error
@@ -290,8 +290,8 @@ Action Batch(std::string_view) {
 }
 
 /// The options; each makes the action it stands for. The help is handled before any runs.
-const std::vector<OptionSpec>& Options() {
-    static const std::vector<OptionSpec> options = {
+const std::vector<OptionEntry>& Options() {
+    static const std::vector<OptionEntry> options = {
         {"--open", true, OpenCalculation},  {"--store", true, StoreVariable},
         {"--expr", true, EvaluateArgument}, {"--recalc", false, RecalculateAll},
         {"--list", false, ListVariables},   {"--save", true, SaveCalculation},
@@ -319,29 +319,29 @@ bool ParseCommandLine(int argc, char** argv, std::vector<Action>& actions, bool&
             help = true;
             return true;
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& option : Options()) {
+        const OptionEntry* entry = nullptr;
+        for (const OptionEntry& option : Options()) {
             if (option.Name == argument) {
-                spec = &option;
+                entry = &option;
             }
         }
-        if (spec == nullptr) {
+        if (entry == nullptr) {
             PrintError("unknown option '" + std::string(argument) + "'; see --help");
             return false;
         }
         std::string_view value;
-        if (spec->TakesArgument) {
+        if (entry->TakesArgument) {
             if (i + 1 >= argc) {
                 PrintError("option '" + std::string(argument) + "' needs an argument");
                 return false;
             }
             value = argv[++i];
         }
-        Action action = spec->Make(value);
+        Action action = entry->Make(value);
         if (!action) {
             return false;
         }
-        (spec->RunsLast ? lastActions : actions).push_back(std::move(action));
+        (entry->RunsLast ? lastActions : actions).push_back(std::move(action));
     }
     actions.insert(actions.end(), lastActions.begin(), lastActions.end());
     if (actions.empty()) {
