@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "FuzzSupport.h"
 #include "Exector/MemoryVariableStore.h"
 #include "Exector/TExecutor.h"
+#include "FuzzSupport.h"
 
 namespace {
 
