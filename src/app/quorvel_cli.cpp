@@ -24,7 +24,9 @@ namespace {
 
 using namespace qv;
 
-// Exit statuses; the run ends with the highest one any action gave.
+// Exit statuses. A status from kFirstStoppingStatus on ends the run with it; otherwise the run
+// ends with the status of the last action that evaluated something (0, or 1 for an error value).
+constexpr int kNotEvaluated = -1;  // the action evaluated nothing (open, save, list)
 constexpr int kExitOk = 0;
 constexpr int kExitErrorValue = 1;  // an expression evaluated to an error value
 constexpr int kExitConversion = 2;  // text that Windows-1251 cannot hold, or invalid UTF-8
@@ -81,9 +83,9 @@ Input and output are UTF-8; inside, text is Windows-1251, so a character outside
 example a Chinese letter) is refused with a message naming it.
 
 Exit status:
-  0   every result was a value (--batch: every line was answered)
-  1   an EXPRESSION, --expr or --store evaluated to an error value, or --recalc left the
-      last variable with one
+  0   the last evaluation gave a value (--batch: every line was answered)
+  1   the last evaluation gave an error value: the last EXPRESSION, --expr or --store, or
+      a last --recalc that left the last variable with one
   2   an argument or input line is not valid UTF-8 or has no Windows-1251 form
   3   an internal failure ended an evaluation (the message is on stderr)
   4   the results could not be written
@@ -189,7 +191,7 @@ Action OpenCalculation(std::string_view fileName) {
             PrintError("Can't open the file " + fileName);
             return kExitFile;
         }
-        return kExitOk;
+        return kNotEvaluated;
     };
 }
 
@@ -200,7 +202,7 @@ Action SaveCalculation(std::string_view fileName) {
             PrintError(Win1251ToUtf8(message));
             return kExitFile;
         }
-        return kExitOk;
+        return kNotEvaluated;
     };
 }
 
@@ -236,7 +238,7 @@ Action RecalculateAll(std::string_view) {
         if (!session.Calc.RecalculateAll()) {
             return kExitInternal;
         }
-        return session.Calc.Variables().empty() ? kExitOk : EvaluationStatus(session);
+        return session.Calc.Variables().empty() ? kNotEvaluated : EvaluationStatus(session);
     };
 }
 
@@ -247,7 +249,7 @@ Action ListVariables(std::string_view) {
             out += variable->Name + "\t" + Escape(variable->Value->Text) + "\t" +
                    Escape(variable->Formula) + "\n";
         }
-        return WriteOut(out) ? kExitOk : kExitOutput;
+        return WriteOut(out) ? kNotEvaluated : kExitOutput;
     };
 }
 
@@ -370,9 +372,12 @@ int main(int argc, char** argv) {
     int status = kExitOk;
     for (const Action& action : actions) {
         const int actionStatus = action(session);
-        status = std::max(status, actionStatus);
         if (actionStatus >= kFirstStoppingStatus) {
+            status = actionStatus;
             break;
+        }
+        if (actionStatus != kNotEvaluated) {
+            status = actionStatus;
         }
     }
     if (std::fflush(stdout) != 0) {

@@ -43,8 +43,10 @@ run_args 0 "ДА" "да"
 # An error value: on one line, exit status 1.
 run_args 1 "#Error# Standard function call error: ) expected: 2 + sin(x <<< " "2 + sin(x"
 run_args 1 "#Error# Empty source code Unknown lexeme:: " ""
-# Arguments are evaluated in order; the run ends with the highest status.
-run_args 1 "$(printf '2\n#Error# Undeclared identifier: X\n4')" "1+1" "x" "2*2"
+# Arguments are evaluated in order; the status is that of the last evaluation.
+run_args 0 "$(printf '2\n#Error# Undeclared identifier: X\n4')" "1+1" "x" "2*2"
+run_args 1 "$(printf '2\n#Error# Undeclared identifier: X')" "1+1" "x"
+run_args 1 "#Error# Undeclared identifier: X" "x" "--list"
 # A character Windows-1251 cannot hold.
 run_args 2 "" "'中'"
 run_args 64 "" "--no-such-option"
