@@ -75,7 +75,6 @@ bool SetUnitsFunction(const TValue& first, const TValue& second, TValue& result,
     if (!target.empty() && target.back() == ']') {
         target.remove_suffix(1);
     }
-    target = TrimText(target);
     TUnitNF targetForm;
     if (!ParseTargetUnits(target, targetForm)) {
         message = kInvalidResultUnit;

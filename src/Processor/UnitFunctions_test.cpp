@@ -32,7 +32,9 @@ TEST(UnitFunctions, SetUnitsConvertsOrAttachesTheUnitAsWritten) {
         {"SETUNITS(5, '[km]')", "5 [km]"},
         {"SETUNITS(5 +/-(0.1;0.2) [km], 'm')", "5000 +/-(100;200) [m]"},
         {"SETUNITS(5 [km/h], 'm/s')", "1.38888888888889 [m/s]"},
-        {"SETUNITS(5 [km], ' [ m ] ')", "5000 [m]"},
+        // Blanks inside the brackets stay, as typed.
+        {"SETUNITS(5 [km], ' [ m ] ')", "5000 [ m ]"},
+        {"GETUNITS(SETUNITS(5 [km], '[ m ]')) = ' M '", "True"},
         {"SETUNITS(5, '')", "5"},
     };
     ExpectShown(rows);
@@ -44,6 +46,7 @@ TEST(UnitFunctions, SetUnitsRefusesWhatCannotBeConverted) {
         {"SETUNITS('a', 'm')", "#Error# First operand is to be Numeric."},
         {"SETUNITS(5 [km], 'xyz')", "#Error# Invalid result unit"},
         {"SETUNITS(5 [m], 5)", "#Error# Invalid result unit"},
+        {"SETUNITS(5, '[ ]')", "#Error# Invalid result unit"},
         {"SETUNITS(5 [km], 'm^-')", "#Error# Invalid result unit"},
         // Text that would end or split the number text is no unit.
         {"SETUNITS(5 [km], 'm] x [')", "#Error# Invalid result unit"},
