@@ -31,7 +31,7 @@ UNITS = [
     ("A", "A", "current"), ("mA", "mA", "current"), ("V", "V", "potential"),
     ("kV", "kV", "potential"), ("ohm", "ohm", "resistance"),
 ]
-# Compound units for products and quotients: (quorvel, units, dimension).
+# Units of speed for the quotients of distance and time: (quorvel, units).
 SPEEDS = [("km/h", "km/hr"), ("m/s", "m/s"), ("mph", "mph"), ("knot", "knot")]
 FUNCTIONS = ["SIN", "COS", "TAN", "LN", "EXP", "SQRT", "SINH", "COSH", "TANH"]
 # Functions whose GNU units result is an angle: never summed with plain numbers there.

@@ -4,7 +4,9 @@
 # medians of all runs are compared. Start-up is timed the same way on empty input.
 #
 # Usage: bench/vs_units/run.sh [path/to/quorvel-cli]
-#   RUNS (default 10) runs per program and round, ROUNDS (default 4) rounds, WARMUP (default 2).
+#   RUNS (default 10) runs per program and round, ROUNDS (default 4) rounds, WARMUP (default 2),
+#   REPEAT (default 8): each corpus is fed that many times over, so that a run lasts long
+#   enough (about 0.1 s) for the work to outweigh the noise of starting a process.
 # Without a path it builds quorvel-cli in build-vs-units (the project's default build type).
 set -euo pipefail
 
@@ -13,6 +15,7 @@ root=$(cd "$here/../.." && pwd)
 runs=${RUNS:-10}
 rounds=${ROUNDS:-4}
 warmup=${WARMUP:-2}
+repeat=${REPEAT:-8}
 
 missing=()
 for package in units hyperfine python3; do
@@ -77,21 +80,31 @@ time_class() {  # class, input of quorvel-cli, input of units (empty: quorvel-cl
     done
 }
 
-time_class start-up /dev/null /dev/null
+# The inputs as timed: each corpus file REPEAT times over.
 for class in "${classes[@]}"; do
-    theirs=$here/$class.units
-    [[ -f $theirs ]] || theirs=
-    time_class "$class" "$here/$class.qv" "$theirs"
+    for kind in qv units; do
+        if [[ -f $here/$class.$kind ]]; then
+            for ((i = 0; i < repeat; i++)); do cat "$here/$class.$kind"; done >"$out/$class.$kind"
+        fi
+    done
 done
 
-python3 - "$out" "$here" "$rounds" "${classes[@]}" <<'PY'
-import glob, json, os, statistics, sys
+time_class start-up /dev/null /dev/null
+for class in "${classes[@]}"; do
+    theirs=$out/$class.units
+    [[ -f $theirs ]] || theirs=
+    time_class "$class" "$out/$class.qv" "$theirs"
+done
 
-out, here, rounds, classes = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
+python3 - "$out" "$rounds" "${classes[@]}" <<'PY'
+import glob, json, os, re, statistics, sys
+
+out, rounds, classes = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+here = out
 
 def medians(name):
     times = {"quorvel": [], "units": []}
-    for path in glob.glob(os.path.join(out, name + "-*.json")):
+    for path in glob.glob(os.path.join(out, name + "-[0-9]*.json")):
         for result in json.load(open(path))["results"]:
             key = "units" if result["command"].startswith("units") else "quorvel"
             times[key] += result["times"]
@@ -104,21 +117,36 @@ print()
 print("| class | lines | quorvel-cli ms | units ms | ratio (whole run) "
       "| quorvel-cli lines/s | units lines/s | ratio (net of start-up) |")
 print("|---|---:|---:|---:|---:|---:|---:|---:|")
+def operations(path):
+    # Operators and function calls the engine runs: units in brackets and quoted unit texts
+    # are not operations, and the corpus has no signed numbers or exponents.
+    count = 0
+    for line in open(path, encoding="utf-8"):
+        line = re.sub(r"\[[^]]*\]|'[^']*'", "", line)
+        count += len(re.findall(r"[-+*/]", line)) + len(re.findall(r"[A-Z]+\(", line))
+    return count
+
 rates = {}
 for name in classes:
-    lines = sum(1 for _ in open(os.path.join(here, name + ".qv"), encoding="utf-8"))
+    path = os.path.join(here, name + ".qv")
+    lines = sum(1 for _ in open(path, encoding="utf-8"))
     m = medians(name)
     ours = lines / max(m["quorvel"] - start["quorvel"], 1e-9)
-    rates[name] = ours
+    rates[name] = operations(path) / max(m["quorvel"] - start["quorvel"], 1e-9)
     if m["units"] is None:
         print(f"| {name} | {lines} | {m['quorvel']*1e3:.1f} | - | - | {ours:,.0f} | - | - |")
         continue
     theirs = lines / max(m["units"] - start["units"], 1e-9)
     print(f"| {name} | {lines} | {m['quorvel']*1e3:.1f} | {m['units']*1e3:.1f} "
           f"| {m['units']/m['quorvel']:.2f}x | {ours:,.0f} | {theirs:,.0f} | {ours/theirs:.2f}x |")
+print()
+print("| class | quorvel-cli operations/s |")
+print("|---|---:|")
+for name in classes:
+    print(f"| {name} | {rates[name]:,.0f} |")
 if "deviations" in rates and "arithmetic" in rates:
     print()
-    print(f"deviations: {rates['deviations']:,.0f} lines/s, "
+    print(f"deviations: {rates['deviations']:,.0f} operations/s, "
           f"{rates['deviations']/rates['arithmetic']:.2f}x the rate of plain arithmetic")
 print(f"\n(medians of {rounds} rounds, programs in alternating order)")
 PY
