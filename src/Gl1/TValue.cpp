@@ -583,6 +583,10 @@ bool SplitQuantity(std::string_view text, long double& value, long double& devPl
 }
 
 void TextToDateTime(std::string_view text, long double& dateTime) {
+    static_cast<void>(ReadDateTime(text, dateTime));
+}
+
+bool ReadDateTime(std::string_view text, long double& dateTime) {
     dateTime = 0;
     RegionalFormats& formats = Formats();
     const char rememberedSeparator = formats.DateSeparator;
@@ -601,7 +605,7 @@ void TextToDateTime(std::string_view text, long double& dateTime) {
     long double serial = 0;
     if (StrToDateTime(trimmed, formats.ShortDateFormat, formats.DateSeparator, serial)) {
         dateTime = serial;
-        return;
+        return true;
     }
     // A date written in the other order is read as well, rather than given up on.
     if (formats.DateOrder == 1) {
@@ -613,7 +617,9 @@ void TextToDateTime(std::string_view text, long double& dateTime) {
     }
     if (StrToDateTime(trimmed, formats.ShortDateFormat, formats.DateSeparator, serial)) {
         dateTime = serial;
+        return true;
     }
+    return false;
 }
 
 void TextToBoolean(std::string_view text, bool& b) {

@@ -97,6 +97,9 @@ std::uint8_t& BooleanStyle();
                                  long double& devMinus, std::string& units);
 /// Reads a date-time; an unreadable text gives 0 (never fails).
 void TextToDateTime(std::string_view text, long double& dateTime);
+/// TextToDateTime that tells whether the text was read: false, with 0, when neither date order
+/// reads it (IsDateTime accepts some such texts: year 10000, text after the seconds).
+[[nodiscard]] bool ReadDateTime(std::string_view text, long double& dateTime);
 /// b := true or false for a word of the TextToBoolean column; otherwise b keeps its value.
 void TextToBoolean(std::string_view text, bool& b);
 

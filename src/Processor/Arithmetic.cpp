@@ -58,12 +58,13 @@ ReadResult ReadOperand(const TValue& value, bool dateAllowed, Operand& operand) 
         operand.Form = OperandForm::Number;
         return ReadResult::Read;
     }
-    if (value.IsDateTime()) {
+    // A date-time shape that the calendar cannot read (year 10000) is no date.
+    if (long double serial = 0.0L; value.IsDateTime() && ReadDateTime(value.Text, serial)) {
         if (!dateAllowed) {
             return ReadResult::DateRefused;
         }
         operand.Form = OperandForm::Date;
-        TextToDateTime(value.Text, operand.Value);
+        operand.Value = serial;
         return ReadResult::Read;
     }
     if (value.IsNull()) {

@@ -169,6 +169,11 @@ TEST(Arithmetic, NamesTheOperandItCannotRead) {
         // The left operand is read first.
         {"'1.1.2000' * 'abc'", "#Error# First operand is invalid (date)"},
         {"'abc' * '1.1.2000'", "#Error# First operand isn't Numeric"},
+        // Shaped like a date-time, but no date the calendar reader can read: it is no date of
+        // day 0 either.
+        {"'1.1.10000' + 1", "#Error# First operand isn't Numeric"},
+        {"1 + '1.1.2000 7:05:09.5'", "#Error# Second operand isn't Numeric"},
+        {"'1.1.2000 7:05:09x' - '1.1.2000'", "#Error# First operand isn't Numeric"},
     };
     ExpectShown(rows);
 }

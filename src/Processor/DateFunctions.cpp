@@ -106,12 +106,11 @@ bool DatePartFunction(std::uint8_t code, const TValue& argument, TValue& result,
 
 bool IncrementDateFunction(std::uint8_t code, const TValue& first, const TValue& second,
                            TValue& result, std::string& message) {
-    if (!first.IsDateTime()) {
+    long double serial = 0.0L;
+    if (!first.IsDateTime() || !ReadDateTime(first.Text, serial)) {
         message = kFirstDateTime;
         return false;
     }
-    long double serial = 0.0L;
-    TextToDateTime(first.Text, serial);
     long double n = 0.0L;
     bool hasDeviation = false;
     bool hasUnit = false;

@@ -69,6 +69,7 @@ TEST(DateFunctions, IncrementsRefuseWhatIsNoWholeCount) {
     const Row rows[] = {
         {"INCDAY('x', 1)", "#Error# First parameter should be DateTime"},
         {"INCDAY(5, 1)", "#Error# First parameter should be DateTime"},
+        {"INCDAY('1.1.10000', 1)", "#Error# First parameter should be DateTime"},
         {"INCDAY('01.01.2021', 'x')", "#Error# Parameters should be numeric"},
         {"INCDAY('01.01.2021', 1 +/-1)", "#Error# Interval value isn't allowed"},
         {"INCDAY('01.01.2021', 2 [d])", "#Error# Second parameter should be dimensionless"},

@@ -114,6 +114,13 @@ bool ReadBothInBaseUnits(const TValue& left, const TValue& right, BaseQuantity& 
     return true;
 }
 
+// Both operands as serial numbers. A date-time shape that the calendar cannot read (year 10000)
+// is no date: it compares as text.
+bool ReadBothDates(const TValue& left, const TValue& right, long double& a, long double& b) {
+    return left.IsDateTime() && right.IsDateTime() && ReadDateTime(left.Text, a) &&
+           ReadDateTime(right.Text, b);
+}
+
 bool BooleanWordTruth(const TValue& value) {
     bool truth = false;
     TextToBoolean(value.Text, truth);
@@ -212,12 +219,8 @@ void Equality(std::uint8_t code, const TValue& left, const TValue& right, TValue
     } else if (BaseQuantity x, y; ReadBothInBaseUnits(left, right, x, y)) {
         equal = x.Dimension == y.Dimension && x.Value == y.Value && x.DevPlus == y.DevPlus &&
                 x.DevMinus == y.DevMinus;
-    } else if (left.IsDateTime() && right.IsDateTime()) {
+    } else if (long double a = 0.0L, b = 0.0L; ReadBothDates(left, right, a, b)) {
         // Different spellings of one moment are equal.
-        long double a = 0.0L;
-        long double b = 0.0L;
-        TextToDateTime(left.Text, a);
-        TextToDateTime(right.Text, b);
         equal = a == b;
     } else if (left.IsBoolean() && right.IsBoolean()) {
         equal = BooleanWordTruth(left) == BooleanWordTruth(right);
@@ -247,11 +250,7 @@ bool Compare(std::uint8_t code, const TValue& left, const TValue& right, TValue&
             return false;
         }
         holds = Ordered(code, x.Value, y.Value);
-    } else if (left.IsDateTime() && right.IsDateTime()) {
-        long double a = 0.0L;
-        long double b = 0.0L;
-        TextToDateTime(left.Text, a);
-        TextToDateTime(right.Text, b);
+    } else if (long double a = 0.0L, b = 0.0L; ReadBothDates(left, right, a, b)) {
         holds = Ordered(code, a, b);
     } else if (left.IsBoolean() && right.IsBoolean()) {
         // False comes before true.

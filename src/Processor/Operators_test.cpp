@@ -109,6 +109,8 @@ TEST(Equality, ComparesOtherValuesByMeaningOrText) {
         // Any two errors are equal, whatever they say.
         {"'#Error# a' = '#Error# b'", "True"},
         {"'#Error# a' <> '#Error# b'", "False"},
+        // A date-time shape the calendar cannot read compares as text, not as day 0.
+        {"'1.1.10000' = '30.12.1899'", "False"},
     };
     ExpectShown(rows);
 }
@@ -143,6 +145,7 @@ TEST(Compare, OrdersOtherTextsByBytes) {
         // A number against a non-number compares the texts.
         {"5 < 'abc'", "True"},
         {"'1.1.2000' < 'x'", "True"},
+        {"'9.1.10000' < '1.1.1900'", "False"},
     };
     ExpectShown(rows);
 }
