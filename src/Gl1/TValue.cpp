@@ -350,14 +350,25 @@ bool TValue::IsIdentifier() const {
     return Kind == vkPlain && IsIdentifierText(Text);
 }
 
-bool TValue::CheckNumeric(int mode) const {
-    if (Kind != vkPlain || Text.empty()) {
+namespace {
+
+// What a number text holds once it has passed the number check.
+struct NumericParts {
+    long double Number = 0;
+    long double DevPlus = 0;
+    long double DevMinus = 0;
+    std::string_view UnitPart;  ///< between the brackets, not upper-cased
+};
+
+// The number check of a plain value's text (mode as for CheckNumeric), keeping what it reads.
+bool ReadNumericParts(std::string_view text, int mode, NumericParts& read) {
+    if (text.empty()) {
         return false;
     }
-    if (!IsDigit(Text.front()) && Text.front() != '-') {
+    if (!IsDigit(text.front()) && text.front() != '-') {
         return false;
     }
-    const QuantityParts parts = SplitParts(Text);
+    const QuantityParts parts = SplitParts(text);
     if (mode != 0 && (parts.HasTolerance || parts.HasBracket)) {
         return false;
     }
@@ -372,8 +383,7 @@ bool TValue::CheckNumeric(int mode) const {
         }
         unitPart.remove_suffix(1);
     }
-    long double number = 0;
-    if (!ReadRealWithCommas(parts.NumPart, 1, number)) {
+    if (!ReadRealWithCommas(parts.NumPart, 1, read.Number)) {
         return false;
     }
     if (mode == 1) {
@@ -382,9 +392,9 @@ bool TValue::CheckNumeric(int mode) const {
             return false;
         }
     }
-    long double devPlus = 0;
-    long double devMinus = 0;
-    if (!ReadDeviation(parts.DevPart, devPlus, devMinus) || devPlus < 0 || devMinus < 0) {
+    // Without a tolerance sign the deviation is 0 both ways.
+    if (parts.HasTolerance && (!ReadDeviation(parts.DevPart, read.DevPlus, read.DevMinus) ||
+                               read.DevPlus < 0 || read.DevMinus < 0)) {
         return false;
     }
     if (!unitPart.empty()) {
@@ -396,12 +406,45 @@ bool TValue::CheckNumeric(int mode) const {
             return false;
         }
     }
+    read.UnitPart = unitPart;
     return true;
+}
+
+}  // namespace
+
+bool TValue::CheckNumeric(int mode) const {
+    NumericParts read;
+    return Kind == vkPlain && ReadNumericParts(Text, mode, read);
 }
 
 bool TValue::IsNumeric() const {
     return CheckNumeric(0);
 }
+
+bool ReadNumericValue(const TValue& value, long double& x, long double& devPlus,
+                      long double& devMinus, std::string& units) {
+    const std::string& text = value.Text;
+    // The check reads the text as it is and the split reads it trimmed; they see the same parts
+    // unless the text ends in blanks, which are rare enough to take the two steps for.
+    if (text.empty() || IsBlank(text.back())) {
+        return value.IsNumeric() && SplitQuantity(text, x, devPlus, devMinus, units);
+    }
+    NumericParts read;
+    if (value.Kind != vkPlain || !ReadNumericParts(text, 0, read)) {
+        return false;
+    }
+    // What SplitQuantity makes of a text that passed the check.
+    x = read.Number;
+    devPlus = read.DevPlus;
+    devMinus = read.DevMinus;
+    units.assign(read.UnitPart);
+    UpperCaseInPlace(units);
+    if (units == "NONE" || units == "(NONE)") {
+        units.clear();
+    }
+    return true;
+}
+
 bool TValue::IsInteger() const {
     return CheckNumeric(1);
 }
@@ -559,8 +602,13 @@ bool SplitQuantity(std::string_view text, long double& value, long double& devPl
         // Drops the closing bracket.
         unitPart.remove_suffix(1);
     }
-    if (!ReadRealWithCommas(parts.NumPart, 1, value) ||
-        !ReadDeviation(parts.DevPart, devPlus, devMinus)) {
+    if (!ReadRealWithCommas(parts.NumPart, 1, value)) {
+        return false;
+    }
+    if (!parts.HasTolerance) {
+        devPlus = 0;
+        devMinus = 0;
+    } else if (!ReadDeviation(parts.DevPart, devPlus, devMinus)) {
         return false;
     }
     units.clear();

@@ -34,7 +34,7 @@ class TValue {
 public:
     std::uint8_t Kind = vkPlain;
     std::string Text;
-    TValue* Next = nullptr;      ///< pool link; unused while the value is live
+    TValue* Next = nullptr;       ///< pool link; unused while the value is live
     std::vector<ValuePtr> Items;  ///< list values only
 
     /// A plain null value, from the pool when it holds one. The label names the creating code.
@@ -95,6 +95,10 @@ std::uint8_t& BooleanStyle();
 /// Takes a numeric text apart. False is the conversion failure (callers check IsNumeric first).
 [[nodiscard]] bool SplitQuantity(std::string_view text, long double& value, long double& devPlus,
                                  long double& devMinus, std::string& units);
+/// IsNumeric and SplitQuantity in one pass: false, the outputs unchanged, when value is no
+/// number.
+[[nodiscard]] bool ReadNumericValue(const TValue& value, long double& x, long double& devPlus,
+                                    long double& devMinus, std::string& units);
 /// Reads a date-time; an unreadable text gives 0 (never fails).
 void TextToDateTime(std::string_view text, long double& dateTime);
 /// TextToDateTime that tells whether the text was read: false, with 0, when neither date order

@@ -127,6 +127,69 @@ TEST(SplitQuantity, FailsOnTextsThatAreNotNumbers) {
     }
 }
 
+// The one-pass reader must give what the number check followed by the split gives, and leave
+// its outputs alone when the text is no number.
+TEST(ReadNumericValue, AgreesWithTheNumberCheckAndSplit) {
+    const char* const texts[] = {"5",
+                                 "-1,5",
+                                 "5 \xB1"
+                                 "0,1",
+                                 "5 \xB1(0.1;0.2)",
+                                 "5 \xB1(;0.2) [m]",
+                                 "5 \xB1(0.1)",
+                                 "5 \xB1-1",
+                                 "5 \xB1"
+                                 "1,2,3",
+                                 "5 [km]",
+                                 "5[km/h^2]",
+                                 "5 [none]",
+                                 "5 [(NONE)]",
+                                 "5 []",
+                                 "5 [km",
+                                 "5 [k\xB1m]",
+                                 "5 [furlong]",
+                                 "5 [m^x]",
+                                 "5 [m] ",
+                                 "5 \xB1"
+                                 "1 ",
+                                 "5 ",
+                                 "",
+                                 " 5",
+                                 "-",
+                                 "1.1.2000",
+                                 "5,5,5",
+                                 "1E4933",
+                                 "5 [m] [s]"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        TValue value;
+        value.Text = text;
+        long double x = -7.0L;
+        long double devPlus = -7.0L;
+        long double devMinus = -7.0L;
+        std::string units = "kept";
+        const bool read = ReadNumericValue(value, x, devPlus, devMinus, units);
+        long double refX = 0.0L;
+        long double refPlus = 0.0L;
+        long double refMinus = 0.0L;
+        std::string refUnits;
+        const bool refRead =
+            value.IsNumeric() && SplitQuantity(value.Text, refX, refPlus, refMinus, refUnits);
+        ASSERT_EQ(read, refRead);
+        if (read) {
+            EXPECT_EQ(x, refX);
+            EXPECT_EQ(devPlus, refPlus);
+            EXPECT_EQ(devMinus, refMinus);
+            EXPECT_EQ(units, refUnits);
+        } else {
+            EXPECT_EQ(x, -7.0L);
+            EXPECT_EQ(devPlus, -7.0L);
+            EXPECT_EQ(devMinus, -7.0L);
+            EXPECT_EQ(units, "kept");
+        }
+    }
+}
+
 TEST(TValue, SetQuantityWritesTheNumberText) {
     const struct {
         const char* units;

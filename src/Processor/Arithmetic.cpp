@@ -200,7 +200,7 @@ bool ReadNumeric(const TValue& value, long double& x, long double& devPlus, long
         units.clear();
         return true;
     }
-    return value.IsNumeric() && SplitQuantity(value.Text, x, devPlus, devMinus, units);
+    return ReadNumericValue(value, x, devPlus, devMinus, units);
 }
 
 bool Arithmetic(std::uint8_t operation, const TValue& left, const TValue& right, TValue& result,

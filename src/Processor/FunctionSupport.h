@@ -122,6 +122,8 @@ struct Quantity {
 
 /// Takes a number's text apart; false (message "Invalid parameter type") when it is no number.
 [[nodiscard]] bool ReadQuantity(const TValue& value, Quantity& quantity, std::string& message);
+/// The number check and ReadQuantity in one pass; false when value is no number.
+[[nodiscard]] bool ReadNumericQuantity(const TValue& value, Quantity& quantity);
 
 /// The normal form of a unit text that a number's own text has already passed. A failure is an
 /// internal inconsistency: shown as a system error, which raises ErrorException.

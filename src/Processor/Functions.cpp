@@ -19,6 +19,11 @@ bool ReadQuantity(const TValue& value, Quantity& quantity, std::string& message)
     return true;
 }
 
+bool ReadNumericQuantity(const TValue& value, Quantity& quantity) {
+    return ReadNumericValue(value, quantity.Value, quantity.DevPlus, quantity.DevMinus,
+                            quantity.Units);
+}
+
 TUnitNF ParseKnownUnits(std::string_view units) {
     TUnitNF form;
     if (!ParseUnitText(units, false, form)) {
@@ -74,12 +79,8 @@ std::string_view TrimText(std::string_view text) {
 }
 
 bool ReadBareNumber(const TValue& value, long double& x, bool& hasDeviation, bool& hasUnit) {
-    if (!value.IsNumeric()) {
-        return false;
-    }
     Quantity quantity;
-    std::string ignored;
-    if (!ReadQuantity(value, quantity, ignored)) {
+    if (!ReadNumericQuantity(value, quantity)) {
         return false;
     }
     x = quantity.Value;

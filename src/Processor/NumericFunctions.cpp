@@ -453,7 +453,7 @@ bool ReadNumericOperand(const TValue& operand, Quantity& q, std::string& message
         message = kFirstPlain;
         return false;
     }
-    if (!operand.IsNumeric() || !ReadQuantity(operand, q, message)) {
+    if (!ReadNumericQuantity(operand, q)) {
         message = kFirstNumeric;
         return false;
     }
@@ -566,7 +566,7 @@ bool LogNFunction(const TValue& first, const TValue& second, TValue& result, std
 bool RoundFunction(const TValue& argument, const TValue* digits, TValue& result,
                    std::string& message) {
     Quantity q;
-    if (!argument.IsNumeric() || !ReadQuantity(argument, q, message)) {
+    if (!ReadNumericQuantity(argument, q)) {
         message = kRoundNumeric;
         return false;
     }
@@ -591,7 +591,7 @@ bool RoundFunction(const TValue& argument, const TValue* digits, TValue& result,
 bool RationalPowerFunction(const TValue& base, const TValue& numerator, const TValue& denominator,
                            TValue& result, std::string& message) {
     Quantity q;
-    if (!base.IsNumeric() || !ReadQuantity(base, q, message)) {
+    if (!ReadNumericQuantity(base, q)) {
         message = kRPowerNumeric;
         return false;
     }

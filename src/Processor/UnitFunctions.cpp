@@ -55,7 +55,7 @@ bool UnitFunction(std::uint8_t code, const TValue& argument, TValue& result, std
 bool SetUnitsFunction(const TValue& first, const TValue& second, TValue& result,
                       std::string& message) {
     Quantity q;
-    if (!first.IsNumeric() || !ReadQuantity(first, q, message)) {
+    if (!ReadNumericQuantity(first, q)) {
         message = kFirstNumeric;
         return false;
     }
@@ -96,8 +96,7 @@ bool CompareUnitsFunction(const TValue& first, const TValue& second, TValue& res
                           std::string& message) {
     Quantity a;
     Quantity b;
-    if (!first.IsNumeric() || !second.IsNumeric() || !ReadQuantity(first, a, message) ||
-        !ReadQuantity(second, b, message)) {
+    if (!ReadNumericQuantity(first, a) || !ReadNumericQuantity(second, b)) {
         message = kParametersNumeric;
         return false;
     }
