@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <utility>
 
 #include "Globals/Messages.h"
@@ -214,12 +215,16 @@ std::vector<std::string> SplitSourceLines(std::string_view source) {
 }
 
 std::uint8_t TExecutor::FunctionCodeOf(std::string_view name) {
-    for (const FunctionName& entry : kFunctionCodes) {
-        if (entry.Name == name) {
-            return entry.Code;
+    // Looked up at every call the compiler meets, so the table is indexed once.
+    static const std::unordered_map<std::string_view, std::uint8_t> kCodeOfName = [] {
+        std::unordered_map<std::string_view, std::uint8_t> table;
+        for (const FunctionName& entry : kFunctionCodes) {
+            table.emplace(entry.Name, entry.Code);  // the first entry of a name counts
         }
-    }
-    return 0;
+        return table;
+    }();
+    const auto found = kCodeOfName.find(name);
+    return found != kCodeOfName.end() ? found->second : 0;
 }
 
 TExecutor::TExecutor(const VariableStore* store)
