@@ -203,29 +203,6 @@ public:
 
 CompilerFormulaEvaluator g_formulaEvaluator;
 
-// Appends the lines of source to lines: a line ends at CR LF, CR or LF, and a break at the very
-// end opens no further line. Evaluate fills the compiler's own lines with it, so their vector
-// keeps its memory from one evaluation to the next.
-void AppendSourceLines(std::string_view source, std::vector<std::string>& lines) {
-    std::size_t start = 0;
-    std::size_t pos = 0;
-    while (pos < source.size()) {
-        const char c = source[pos];
-        if (c == '\r' || c == '\n') {
-            lines.emplace_back(source.substr(start, pos - start));
-            if (c == '\r' && pos + 1 < source.size() && source[pos + 1] == '\n') {
-                ++pos;
-            }
-            start = ++pos;
-        } else {
-            ++pos;
-        }
-    }
-    if (start < source.size()) {
-        lines.emplace_back(source.substr(start));
-    }
-}
-
 }  // namespace
 
 void InstallFormulaEvaluator(const VariableStore* outsideStore) {
@@ -235,7 +212,7 @@ void InstallFormulaEvaluator(const VariableStore* outsideStore) {
 
 std::vector<std::string> SplitSourceLines(std::string_view source) {
     std::vector<std::string> lines;
-    AppendSourceLines(source, lines);
+    AppendTextLines(source, lines);
     return lines;
 }
 
@@ -273,8 +250,9 @@ void TExecutor::Reset() {
 }
 
 const TValue& TExecutor::Evaluate(std::vector<std::string>* chain, std::string_view source) {
-    Reset();  // Lines is empty now
-    AppendSourceLines(source, Lines);
+    Reset();
+    // Lines is empty now; filled in place, its vector keeps its memory between evaluations.
+    AppendTextLines(source, Lines);
     EvalChain = chain;
     const ActiveStore active(m_store);
     Run();

@@ -71,12 +71,17 @@ MessagePresenter& CurrentMessagePresenter() {
 
 std::vector<std::string> SplitMessageLines(const std::string& text) {
     std::vector<std::string> lines;
+    AppendTextLines(text, lines);
+    return lines;
+}
+
+void AppendTextLines(std::string_view text, std::vector<std::string>& lines) {
     std::size_t start = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
         const char c = text[pos];
         if (c == '\r' || c == '\n') {
-            lines.push_back(text.substr(start, pos - start));
+            lines.emplace_back(text.substr(start, pos - start));
             if (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') {
                 ++pos;
             }
@@ -86,9 +91,8 @@ std::vector<std::string> SplitMessageLines(const std::string& text) {
         }
     }
     if (start < text.size()) {
-        lines.push_back(text.substr(start));
+        lines.emplace_back(text.substr(start));
     }
-    return lines;
 }
 
 MessageContent ErrorContent(const std::string& message) {
