@@ -251,7 +251,9 @@ void TValue::Release() {
     if (Text.capacity() > kKeptTextCapacity) {
         std::string().swap(Text);
     }
-    std::vector<ValuePtr>().swap(Items);
+    if (Items.capacity() != 0) {
+        std::vector<ValuePtr>().swap(Items);
+    }
     if (g_poolCount >= kPoolLimit) {
         delete this;
         return;
