@@ -284,7 +284,7 @@ bool TExecutor::Run() {
         Message = kStackIsEmpty;
         return ReportError();
     }
-    Result->Assign(*value);
+    Result->TakeFrom(*value);
     return true;
 }
 

@@ -279,6 +279,15 @@ void TValue::Assign(const TValue& source) {
     Text = source.Text;
 }
 
+void TValue::TakeFrom(TValue& source) {
+    if (&source == this) {
+        return;
+    }
+    Clear();
+    Kind = source.Kind;
+    Text.swap(source.Text);
+}
+
 void TValue::SetCallMarker(std::string_view name) {
     Clear();
     Kind = vkCallMarker;

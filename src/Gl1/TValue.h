@@ -44,6 +44,8 @@ public:
 
     void Clear();
     void Assign(const TValue& source);
+    /// Assign that takes the text over instead of copying it; source's text is left empty.
+    void TakeFrom(TValue& source);
     void SetCallMarker(std::string_view name);
     void SetError(std::string_view message);
     void SetBoolean(bool b);

@@ -294,6 +294,25 @@ TEST(TValue, AssignCopiesKindAndTextButNotItems) {
     EXPECT_EQ(copy->Text, "ignored");
 }
 
+TEST(TValue, TakeFromTakesKindAndTextOverAndLeavesTheSourceTextEmpty) {
+    ValuePtr source = NewValue("test");
+    source->Kind = vkFormula;
+    source->Text = "a text longer than any short string";
+    source->Items.push_back(PlainValue("A"));
+
+    ValuePtr target = PlainValue("old text, also longer than a short string");
+    target->Items.push_back(PlainValue("stale"));
+    target->TakeFrom(*source);
+    EXPECT_EQ(target->Kind, vkFormula);
+    EXPECT_EQ(target->Text, "a text longer than any short string");
+    EXPECT_TRUE(target->Items.empty());
+    // The target's old text does not turn up in the source.
+    EXPECT_EQ(source->Text, "");
+
+    target->TakeFrom(*target);
+    EXPECT_EQ(target->Text, "a text longer than any short string");
+}
+
 TEST(TValue, SetBooleanWritesTheWordOfTheDisplayStyle) {
     const struct {
         std::uint8_t style;

@@ -142,7 +142,7 @@ bool Conditional(TProcessor& processor, TValue& result, std::string& message) {
     }
     bool condition = false;
     TextToBoolean(arguments[0]->Text, condition);
-    result.Assign(condition ? *arguments[1] : *arguments[2]);
+    result.TakeFrom(condition ? *arguments[1] : *arguments[2]);
     return true;
 }
 
@@ -239,7 +239,7 @@ bool Aggregate(TProcessor& processor, std::uint8_t code, TValue& result, std::st
         return true;
     }
     if (code != fnMean) {
-        result.Assign(*accumulator);
+        result.TakeFrom(*accumulator);
         return true;
     }
     Quantity sum;
