@@ -102,14 +102,13 @@ bool ReadBothInBaseUnits(const TValue& left, const TValue& right, BaseQuantity& 
         if (quantity->Units.empty()) {
             continue;
         }
-        TUnitNF form;
-        if (!ParseUnitText(quantity->Units, false, form)) {
+        long double factor = 1.0L;
+        if (!ParseUnitFactor(quantity->Units, factor, quantity->Dimension)) {
             SystemError(kUnitInconsistency);
         }
-        quantity->Value *= form.Factor;
-        quantity->DevPlus *= form.Factor;
-        quantity->DevMinus *= form.Factor;
-        form.GetText(quantity->Dimension);
+        quantity->Value *= factor;
+        quantity->DevPlus *= factor;
+        quantity->DevMinus *= factor;
     }
     return true;
 }

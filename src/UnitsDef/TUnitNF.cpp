@@ -265,6 +265,15 @@ public:
         return entry.Parsed;
     }
 
+    /// The kept entry of a text parsed before with its form built, or nullptr.
+    auto* FindForm(const UnitCatalogue& catalogue, std::string_view text) {
+        if (!IsCurrent(catalogue)) {
+            return static_cast<Entry*>(nullptr);
+        }
+        const auto found = m_entries.find(text);
+        return found != m_entries.end() && found->second.Parsed ? &found->second : nullptr;
+    }
+
     /// Keeps the result of a successful parse (the form only when it was built).
     void Keep(const UnitCatalogue& catalogue, std::string_view text, bool checkOnly,
               const TUnitNF& nf) {
@@ -295,6 +304,7 @@ private:
         bool Checked = false;  // parses in the check-only mode
         bool Parsed = false;   // Form holds its normal form
         TUnitNF Form;
+        std::string Canonical;  // Form.GetText(), once asked for; empty before
     };
     struct TextHash {
         using is_transparent = void;
@@ -312,7 +322,7 @@ private:
     std::uint64_t m_revision = 0;
 };
 
-ParsedUnitTexts& ParsedTexts() {
+inline ParsedUnitTexts& ParsedTexts() {
     static ParsedUnitTexts texts;
     return texts;
 }
@@ -422,6 +432,24 @@ bool ParseUnitText(std::string_view text, bool checkOnly, TUnitNF& nf) {
         return false;
     }
     parsed.Keep(catalogue, text, checkOnly, nf);
+    return true;
+}
+
+bool ParseUnitFactor(std::string_view text, long double& factor, std::string& canonical) {
+    if (auto* entry = ParsedTexts().FindForm(Catalogue(), text)) {
+        factor = entry->Form.Factor;
+        if (entry->Canonical.empty()) {
+            entry->Form.GetText(entry->Canonical);
+        }
+        canonical = entry->Canonical;
+        return true;
+    }
+    TUnitNF form;
+    if (!ParseUnitText(text, false, form)) {
+        return false;
+    }
+    factor = form.Factor;
+    form.GetText(canonical);
     return true;
 }
 

@@ -60,5 +60,9 @@ inline constexpr int kMaxUnitNesting = 200;
 /// calculate the unit dimension factor ") or UnitConvertError.
 [[nodiscard]] bool ParseUnitText(std::string_view text, bool checkOnly, TUnitNF& nf);
 [[nodiscard]] bool ParseUnitText(std::string_view text, bool checkOnly);
+/// The factor and the text (GetText) of text's normal form, as ParseUnitText(text, false, nf)
+/// gives them, without copying a kept form. False when the text does not parse.
+[[nodiscard]] bool ParseUnitFactor(std::string_view text, long double& factor,
+                                   std::string& canonical);
 
 }  // namespace qv

@@ -224,6 +224,47 @@ TEST_F(UnitTextTest, ParsesAgainstTheCatalogueAsItIsNow) {
     EXPECT_EQ(factor, 1000.0L);
 }
 
+// ParseUnitFactor answers from the kept forms; it must give what a full parse gives, the first
+// time and later, and follow the catalogue when that changes.
+TEST_F(UnitTextTest, FactorAndTextAgreeWithTheFullParse) {
+    struct Rebuild {
+        ~Rebuild() { Catalogue().BuildUnitCatalogue(); }
+    } rebuild;
+    auto expectAgreement = [](const std::string& text) {
+        SCOPED_TRACE(text);
+        // Asked first, so that the first round may find nothing kept yet.
+        long double factor = -1.0L;
+        std::string canonical = "stale";
+        const bool parsed = ParseUnitFactor(text, factor, canonical);
+        long double expectedFactor = 0.0L;
+        const std::string expected = Parsed(text, &expectedFactor);
+        EXPECT_EQ(parsed, expected != "(fails)");
+        if (parsed) {
+            EXPECT_EQ(canonical, expected);
+            EXPECT_EQ(factor, expectedFactor);
+        }
+    };
+    const char* const texts[] = {"km/h", "M", "m^2*s^-1", "none", "", "xyz", "km*", "KWTH"};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (const char* text : texts) {
+            expectAgreement(text);
+        }
+        long double factor = 0.0L;
+        std::string canonical;
+        EXPECT_THROW((void)ParseUnitFactor("km^5000", factor, canonical), ErrorException);
+    }
+    Catalogue().Clear();
+    Catalogue().AddUnit("metre", "m", "Distance", true, 1.0L, "");
+    Catalogue().AddUnit("kilometre", "km", "Distance", false, 500.0L, "");
+    expectAgreement("km");
+    long double factor = 0.0L;
+    std::string canonical;
+    ASSERT_TRUE(ParseUnitFactor("km", factor, canonical));
+    EXPECT_EQ(canonical, "(metre)");
+    EXPECT_EQ(factor, 500.0L);
+}
+
 TEST_F(UnitTextTest, GetTextOfEveryRowParsesBackIntoTheSameForm) {
     for (const auto& unit : Catalogue().Units) {
         SCOPED_TRACE(unit->Name);
