@@ -3,6 +3,7 @@
 // presenter shows the same thing.
 #include "Globals/Messages.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Globals/Win1251.h"
@@ -76,18 +77,25 @@ std::vector<std::string> SplitMessageLines(const std::string& text) {
 }
 
 void AppendTextLines(std::string_view text, std::vector<std::string>& lines) {
+    // The next CR and the next LF, each looked for again only once the line start has passed it.
+    std::size_t nextCr = text.find('\r');
+    std::size_t nextLf = text.find('\n');
     std::size_t start = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const char c = text[pos];
-        if (c == '\r' || c == '\n') {
-            lines.emplace_back(text.substr(start, pos - start));
-            if (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') {
-                ++pos;
-            }
-            start = ++pos;
-        } else {
-            ++pos;
+    for (;;) {
+        const std::size_t end = std::min(nextCr, nextLf);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') {
+            ++start;
+        }
+        if (nextCr < start) {
+            nextCr = text.find('\r', start);
+        }
+        if (nextLf < start) {
+            nextLf = text.find('\n', start);
         }
     }
     if (start < text.size()) {

@@ -33,6 +33,7 @@ TEST(Messages, SplitsLinesAsAStringListDoes) {
         {"a\nb\rc\r\n", {"a", "b", "c"}},
         {"a\n\rb", {"a", "", "b"}},
         {"\n\n", {"", ""}},
+        {"x\ry\nz\r\n\nw\r", {"x", "y", "z", "", "w"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);

@@ -324,17 +324,19 @@ void TCustomCode::ReadLexeme(const std::string& line, std::size_t& pos) {
         std::size_t at = pos + 1;
         bool closed = false;
         while (at < typed.size()) {
-            if (typed[at] == ch) {
-                if (at + 1 < typed.size() && typed[at + 1] == ch) {
-                    LexemeText += ch;
-                    at += 2;
-                    continue;
-                }
-                closed = true;
+            const std::size_t quote = typed.find(ch, at);
+            if (quote == std::string::npos) {
                 break;
             }
-            LexemeText += typed[at];
-            ++at;
+            LexemeText.append(typed, at, quote - at);
+            if (quote + 1 < typed.size() && typed[quote + 1] == ch) {
+                LexemeText += ch;
+                at = quote + 2;
+                continue;
+            }
+            at = quote;
+            closed = true;
+            break;
         }
         if (!closed) {
             LexemeText.clear();
