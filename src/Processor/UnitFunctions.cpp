@@ -23,12 +23,12 @@ bool FitsInValueText(std::string_view units) {
     return true;
 }
 
-bool ParseTargetUnits(std::string_view units, TUnitNF& form) {
+bool ParseTargetUnits(std::string_view units, long double& factor, std::string& canonical) {
     if (!FitsInValueText(units)) {
         return false;
     }
     try {
-        return ParseUnitText(units, false, form);
+        return ParseUnitFactor(units, factor, canonical);
     } catch (const UnitConvertError&) {
         // A malformed exponent typed by the user is an invalid unit like any other.
         return false;
@@ -59,8 +59,10 @@ bool SetUnitsFunction(const TValue& first, const TValue& second, TValue& result,
         message = kFirstNumeric;
         return false;
     }
-    TUnitNF valueForm;
-    if (!ParseUnitText(q.Units, false, valueForm)) {
+    // Only the factors and the normal-form texts of the two units are needed.
+    long double valueFactor = 1.0L;
+    std::string valueText;
+    if (!ParseUnitFactor(q.Units, valueFactor, valueText)) {
         message = kInvalidValueUnit;
         return false;
     }
@@ -75,19 +77,18 @@ bool SetUnitsFunction(const TValue& first, const TValue& second, TValue& result,
     if (!target.empty() && target.back() == ']') {
         target.remove_suffix(1);
     }
-    TUnitNF targetForm;
-    if (!ParseTargetUnits(target, targetForm)) {
+    long double targetFactor = 1.0L;
+    std::string targetText;
+    if (!ParseTargetUnits(target, targetFactor, targetText)) {
         message = kInvalidResultUnit;
         return false;
     }
     if (!q.Units.empty()) {
-        const std::string valueText = valueForm.GetText();
-        const std::string targetText = targetForm.GetText();
         if (valueText != targetText) {
             message = std::string(kIncompatibleUnits) + valueText + " and " + targetText;
             return false;
         }
-        ApplyFactor(q, valueForm.Factor / targetForm.Factor);
+        ApplyFactor(q, valueFactor / targetFactor);
     }
     return WriteQuantity(result, target, q.Value, q.DevPlus, q.DevMinus, message);
 }
