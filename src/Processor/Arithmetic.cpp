@@ -106,12 +106,13 @@ bool ReadDateCompanion(const TValue& value, Operand& operand, std::string& messa
     return true;
 }
 
-// The normal form of an operand's unit text; the empty text is dimensionless.
-void ParseOperandUnits(const std::string& units, TUnitNF& form) {
+// The factor and the normal-form text of an operand's unit text; the empty text is
+// dimensionless (factor 1, empty text).
+void ParseOperandUnits(const std::string& units, long double& factor, std::string& canonical) {
     if (units.empty()) {
         return;
     }
-    if (!ParseUnitText(units, false, form)) {
+    if (!ParseUnitFactor(units, factor, canonical)) {
         SystemError(kUnitInconsistency);
     }
 }
@@ -252,39 +253,35 @@ bool Arithmetic(std::uint8_t operation, const TValue& left, const TValue& right,
         return true;
     }
 
-    TUnitNF leftForm;
-    TUnitNF rightForm;
-    ParseOperandUnits(a.Units, leftForm);
-    ParseOperandUnits(b.Units, rightForm);
-    ToBaseUnits(a, leftForm.Factor);
-    ToBaseUnits(b, rightForm.Factor);
+    long double leftFactor = 1.0L;
+    long double rightFactor = 1.0L;
+    std::string leftText;
+    std::string rightText;
+    ParseOperandUnits(a.Units, leftFactor, leftText);
+    ParseOperandUnits(b.Units, rightFactor, rightText);
+    ToBaseUnits(a, leftFactor);
+    ToBaseUnits(b, rightFactor);
 
     std::string resultUnits;
     if (datesAllowed) {
-        if (!leftForm.Items.empty() || !rightForm.Items.empty()) {
-            std::string leftText = leftForm.GetText();
-            std::string rightText = rightForm.GetText();
-            if (leftText != rightText) {
-                message.reserve(kIncompatibleUnitsOf.size() + leftText.size() + rightText.size() +
-                                5);
-                message = kIncompatibleUnitsOf;
-                message += leftText;
-                message += " and ";
-                message += rightText;
-                return false;
-            }
+        if (leftText != rightText) {
+            message.reserve(kIncompatibleUnitsOf.size() + leftText.size() + rightText.size() + 5);
+            message = kIncompatibleUnitsOf;
+            message += leftText;
+            message += " and ";
+            message += rightText;
+            return false;
         }
         resultUnits = std::move(a.Units);
     } else {
         const std::string combined = CombinedUnitText(operation, a.Units, b.Units);
         if (!combined.empty()) {
-            TUnitNF resultForm;
-            if (!ParseUnitText(combined, false, resultForm)) {
+            long double resultFactor = 1.0L;
+            if (!ParseUnitFactor(combined, resultFactor, resultUnits)) {
                 message = kCantNormalize;
                 message += combined;
                 return false;
             }
-            resultForm.GetText(resultUnits);
         }
     }
 
@@ -307,7 +304,7 @@ bool Arithmetic(std::uint8_t operation, const TValue& left, const TValue& right,
 
     if (datesAllowed) {
         // Sums and differences are shown in the left operand's own unit.
-        const long double factor = leftForm.Factor;
+        const long double factor = leftFactor;
         if (factor != 1.0L) {
             value /= factor;
             devPlus /= factor;
