@@ -16,6 +16,23 @@ constexpr std::string_view kOperatorChars = "+-*/%><=&";
 // The apostrophe, "&" and the double quote are read by earlier rules before this list is used.
 constexpr std::string_view kPunctuationChars = "'&.,:\"?\\()[]{}\xB1^";
 
+// Membership in a short set of characters by table: the lexer asks it for almost every lexeme.
+class CharSet {
+public:
+    constexpr explicit CharSet(std::string_view chars) {
+        for (const char c : chars) {
+            m_has[static_cast<unsigned char>(c)] = true;
+        }
+    }
+    constexpr bool Has(char c) const { return m_has[static_cast<unsigned char>(c)]; }
+
+private:
+    bool m_has[256] = {};
+};
+
+constexpr CharSet kOperatorSet(kOperatorChars);
+constexpr CharSet kPunctuationSet(kPunctuationChars);
+
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -297,7 +314,7 @@ void TCustomCode::ReadLexeme(const std::string& line, std::size_t& pos) {
         return;
     }
 
-    if (kOperatorChars.find(ch) != std::string_view::npos) {
+    if (kOperatorSet.Has(ch)) {
         LexemeText += ch;
         LexemeClass = lcArithmetic;
         ++pos;
@@ -352,7 +369,7 @@ void TCustomCode::ReadLexeme(const std::string& line, std::size_t& pos) {
         return;
     }
 
-    if (kPunctuationChars.find(ch) != std::string_view::npos) {
+    if (kPunctuationSet.Has(ch)) {
         LexemeText += ch;
         LexemeClass = lcPunctuation;
         ++pos;
