@@ -10,7 +10,7 @@ namespace qv {
 /// Process-wide formats, set at start-up; the date reader switches the date order for the
 /// duration of one reading only.
 struct RegionalFormats {
-    int DateOrder = 1;                   ///< 1 day first ("dd.MM.yyyy"), 0 month first
+    int DateOrder = 1;  ///< 1 day first ("dd.MM.yyyy"), 0 month first
     char DateSeparator = '.';
     std::string TimeSeparator = ":";
     std::string ShortDateFormat = "dd.MM.yyyy";
