@@ -20,8 +20,7 @@ bool ReadQuantity(const TValue& value, Quantity& quantity, std::string& message)
 }
 
 bool ReadNumericQuantity(const TValue& value, Quantity& quantity) {
-    return ReadNumericValue(value, quantity.Value, quantity.DevPlus, quantity.DevMinus,
-                            quantity.Units);
+    return ReadNumeric(value, quantity.Value, quantity.DevPlus, quantity.DevMinus, quantity.Units);
 }
 
 TUnitNF ParseKnownUnits(std::string_view units) {
