@@ -65,7 +65,7 @@ double ThreadNanoseconds() {
 int CountOperations(const std::string& expression) {
     qv::TCustomCode lexer;
     lexer.Reset();
-    lexer.Lines = {expression};
+    lexer.SetLine(expression);
     int operations = 0;
     for (lexer.NextLexeme(); lexer.LexemeClass != qv::lcEnd && lexer.LexemeClass != qv::lcError;
          lexer.NextLexeme()) {

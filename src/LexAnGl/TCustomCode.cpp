@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
+#include "Globals/Messages.h"
 #include "Globals/Win1251.h"
 
 namespace qv {
@@ -218,6 +220,21 @@ void TCustomCode::Reset() {
     Column = 1;
     Lines.clear();
     ForgetLines();
+}
+
+void TCustomCode::SetText(std::string_view text) {
+    Reset();
+    AppendTextLines(text, Lines);
+}
+
+void TCustomCode::SetLines(std::vector<std::string> lines) {
+    Reset();
+    Lines = std::move(lines);
+}
+
+void TCustomCode::SetLine(std::string_view line) {
+    Reset();
+    Lines.emplace_back(line);
 }
 
 void TCustomCode::ForgetLines() {

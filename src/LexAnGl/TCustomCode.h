@@ -72,15 +72,20 @@ public:
 
     std::int32_t LineIndex = 0;  ///< 0-based line being read
     std::int32_t Column = 1;     ///< 1-based position of the next character in that line
-    /// The source lines. Before giving the lexer a new text, call Reset (or at least read again
-    /// from line 0, column 1): the lexer keeps the current line upper-cased between lexemes.
-    std::vector<std::string> Lines;
     std::uint8_t LexemeClass = lcError;
     std::string LexemeText;
     std::string Message;
 
-    /// Back to the start: no lexeme, no message, position 1 of line 0, Lines emptied.
+    /// Back to the start: no lexeme, no message, position 1 of line 0, no lines.
     void Reset();
+    /// Reset, then the lines of text (split at CR LF, CR or LF) are what is read.
+    void SetText(std::string_view text);
+    /// Reset, then lines are what is read.
+    void SetLines(std::vector<std::string> lines);
+    /// Reset, then the one line is what is read (the highlighter reads a line at a time).
+    void SetLine(std::string_view line);
+    /// The lines being read.
+    const std::vector<std::string>& SourceLines() const { return Lines; }
     /// Reads the next lexeme into LexemeClass, LexemeText and Message.
     void NextLexeme();
     /// Position just after the current lexeme in the whole text (1-based, CR LF counts two).
@@ -92,6 +97,12 @@ public:
     static bool IsLogicalWord(std::string_view s);
     static bool IsFunctionWord(std::string_view s);
     static bool IsConstantWord(std::string_view s);
+
+protected:
+    /// The source lines. Filled only through Reset and the Set functions (the compiler fills
+    /// them in place after Reset), so the upper-cased copy of the current line kept between
+    /// lexemes never outlives its text.
+    std::vector<std::string> Lines;
 
 private:
     /// The line at index, upper-cased; kept until another line is asked for or Reset.

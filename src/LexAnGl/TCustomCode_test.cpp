@@ -19,7 +19,7 @@ const std::string kNetTyped = "\xED\xE5\xF2";  // "net" in small letters
 std::string Lex(const std::vector<std::string>& lines) {
     TCustomCode code;
     code.Reset();
-    code.Lines = lines;
+    code.SetLines(lines);
     std::string dump;
     for (;;) {
         code.NextLexeme();
@@ -133,7 +133,7 @@ TEST(TCustomCode, ReportsUnknownSymbolsWithoutMoving) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
         TCustomCode code;
-        code.Lines = {row.text};
+        code.SetLines({row.text});
         do {
             code.NextLexeme();
         } while (code.LexemeClass != lcError && code.LexemeClass != lcEnd);
@@ -154,7 +154,7 @@ TEST(TCustomCode, SkipsBlankAndEmptyLines) {
 
 TEST(TCustomCode, TracksPositionsAndEndOffsets) {
     TCustomCode code;
-    code.Lines = {"ab + 1", "", "  c"};
+    code.SetLines({"ab + 1", "", "  c"});
     const struct {
         const char* text;
         int line;
@@ -179,32 +179,30 @@ TEST(TCustomCode, TracksPositionsAndEndOffsets) {
     code.Reset();
     EXPECT_EQ(code.LexemeClass, lcError);
     EXPECT_EQ(code.LexemeText, "");
-    EXPECT_TRUE(code.Lines.empty());
-    code.Lines = {"5"};
+    EXPECT_TRUE(code.SourceLines().empty());
+    code.SetLines({"5"});
     code.NextLexeme();
     EXPECT_EQ(code.LexemeText, "5");
     EXPECT_EQ(code.EndOffset(), 4);
 
     code.Reset();
-    code.Lines = {"x  ", "y"};
+    code.SetLines({"x  ", "y"});
     code.NextLexeme();
     EXPECT_EQ(code.EndOffset(), 2);
     code.NextLexeme();
     EXPECT_EQ(code.EndOffset(), (3 + 2) + (1 + 2) + 1);
 }
 
-// The highlighter gives an edited text of the same length; reading it again from the start
-// must not use what was kept of the old one.
-TEST(TCustomCode, ReadsANewTextFromTheStartEvenWithoutReset) {
+// The highlighter gives an edited line of the same length many times a second; the lexer must
+// never read what it kept upper-cased of the old text.
+TEST(TCustomCode, NewTextNeverReadsTheKeptUpperCasedLine) {
     TCustomCode code;
-    code.Lines = {"ab", "1+2"};
+    code.SetLines({"ab", "1+2"});
     code.NextLexeme();
     code.NextLexeme();
     EXPECT_EQ(code.LexemeText, "1");
     EXPECT_EQ(code.EndOffset(), 6);
-    code.Lines = {"abcd", "x*y"};
-    code.LineIndex = 0;
-    code.Column = 1;
+    code.SetLines({"abcd", "x*y"});
     code.NextLexeme();
     EXPECT_EQ(code.LexemeText, "ABCD");
     code.NextLexeme();
@@ -213,22 +211,24 @@ TEST(TCustomCode, ReadsANewTextFromTheStartEvenWithoutReset) {
     code.NextLexeme();
     EXPECT_EQ(code.LexemeText, "*");
 
-    code.Lines = {"1+2"};
-    code.LineIndex = 0;
-    code.Column = 1;
+    code.SetLine("1+2");
     code.NextLexeme();
     code.NextLexeme();
-    code.Lines = {"1-2"};
-    code.LineIndex = 0;
-    code.Column = 1;
+    code.SetLine("1-2");
     code.NextLexeme();
     code.NextLexeme();
     EXPECT_EQ(code.LexemeText, "-");
+
+    code.SetText("a\r\nb\nc\rd");
+    EXPECT_EQ(code.SourceLines(), (std::vector<std::string>{"a", "b", "c", "d"}));
+    code.NextLexeme();
+    EXPECT_EQ(code.LexemeText, "A");
+    EXPECT_EQ(code.EndOffset(), 4);  // at the end of a line the lexer stands on the next
 }
 
 TEST(TCustomCode, UnterminatedStringMovesPastTheLineUnlessTheQuoteEndsIt) {
     TCustomCode code;
-    code.Lines = {"x 'abc", "y"};
+    code.SetLines({"x 'abc", "y"});
     code.NextLexeme();
     code.NextLexeme();
     EXPECT_EQ(code.Message, "Unterminated string");
@@ -236,7 +236,7 @@ TEST(TCustomCode, UnterminatedStringMovesPastTheLineUnlessTheQuoteEndsIt) {
     EXPECT_EQ(code.Column, 1);
 
     code.Reset();
-    code.Lines = {"x '", "y"};
+    code.SetLines({"x '", "y"});
     code.NextLexeme();
     code.NextLexeme();
     EXPECT_EQ(code.Message, "Unterminated string");
@@ -311,7 +311,7 @@ TEST(TCustomCode, ReadsAnyBytesToAnEndOrAnError) {
             }
         }
         TCustomCode code;
-        code.Lines = lines;
+        code.SetLines(lines);
         std::int64_t offset = 0;
         for (int step = 0;; ++step) {
             ASSERT_LT(step, 200);
@@ -330,7 +330,7 @@ TEST(TCustomCode, ReadsAnyBytesToAnEndOrAnError) {
     for (int i = 0; i < 20000; ++i) {
         line += "x1+";
     }
-    code.Lines = {line + "2", std::string(100000, '9') + "[m]"};
+    code.SetLines({line + "2", std::string(100000, '9') + "[m]"});
     int lexemes = 0;
     do {
         code.NextLexeme();

@@ -17,7 +17,7 @@ bool IsDigit(char c) {
 }  // namespace
 
 void TUnitCode::Reset() {
-    TokenClass = 0;
+    TokenClass = tcInvalid;
     TokenText.clear();
     Message.clear();
     Source.clear();
@@ -30,7 +30,7 @@ void TUnitCode::NextToken() {
     // A position before the start reads from the first character.
     std::size_t pos = Position > 1 ? static_cast<std::size_t>(Position) - 1 : 0;
     if (pos >= length) {
-        TokenClass = 5;
+        TokenClass = tcEnd;
         return;
     }
 
@@ -39,7 +39,7 @@ void TUnitCode::NextToken() {
         ++pos;
     }
     if (pos >= length) {
-        TokenClass = 5;
+        TokenClass = tcEnd;
         return;
     }
 
@@ -51,22 +51,22 @@ void TUnitCode::NextToken() {
                (IsIdentifierLetter(UpperChar(Source[pos])) || IsDigit(Source[pos]))) {
             ++pos;
         }
-        TokenClass = 1;
+        TokenClass = tcName;
     } else if (IsDigit(ch) || ch == '-') {
         // An integer keeps its sign: "-2" is one token, a lone "-" is the text "-".
         ++pos;
         while (pos < length && IsDigit(Source[pos])) {
             ++pos;
         }
-        TokenClass = 3;
+        TokenClass = tcInteger;
     } else if (ch == '*' || ch == '/' || ch == '^') {
         ++pos;
-        TokenClass = 2;
+        TokenClass = tcOperator;
     } else if (ch == '(' || ch == ')') {
         ++pos;
-        TokenClass = 4;
+        TokenClass = tcParenthesis;
     } else {
-        TokenClass = 0;
+        TokenClass = tcInvalid;
         Message = "Invalid symbol";
         Message += ch;
         Position = static_cast<std::int32_t>(start + 1);

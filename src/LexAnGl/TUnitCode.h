@@ -6,12 +6,21 @@
 
 namespace qv {
 
+// Token classes of unit text.
+enum : std::uint8_t {
+    tcInvalid = 0,      // a character no token starts with; Message says which
+    tcName = 1,         // a unit name as typed
+    tcOperator = 2,     // "*", "/" or "^"
+    tcInteger = 3,      // digits, with a leading "-" when there is one
+    tcParenthesis = 4,  // "(" or ")"
+    tcEnd = 5,          // end of text
+};
+
 class TUnitCode {
 public:
     std::int32_t Position = 1;  ///< 1-based position of the next character
     std::string Source;
-    std::uint8_t TokenClass =
-        0;  ///< 0 invalid symbol, 1 name, 2 operator, 3 integer, 4 parenthesis, 5 end
+    std::uint8_t TokenClass = tcInvalid;
     std::string TokenText;
     std::string Message;
 

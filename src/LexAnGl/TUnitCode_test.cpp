@@ -16,14 +16,14 @@ std::string Tokens(const std::string& source) {
     std::string dump;
     for (int step = 0; step < 100; ++step) {
         code.NextToken();
-        if (code.TokenClass == 5) {
+        if (code.TokenClass == tcEnd) {
             return dump;
         }
         if (!dump.empty()) {
             dump += ' ';
         }
         dump += std::to_string(code.TokenClass) + ":" + code.TokenText;
-        if (code.TokenClass == 0) {
+        if (code.TokenClass == tcInvalid) {
             return dump + "!" + code.Message;
         }
     }
@@ -58,7 +58,7 @@ TEST(TUnitCode, KeepsPositionAndTextAtTheEndAndAtAnInvalidSymbol) {
     code.NextToken();
     EXPECT_EQ(code.Position, 3);
     code.NextToken();
-    EXPECT_EQ(code.TokenClass, 5);
+    EXPECT_EQ(code.TokenClass, tcEnd);
     EXPECT_EQ(code.TokenText, "KM");
     EXPECT_EQ(code.Position, 3);
 
@@ -68,11 +68,11 @@ TEST(TUnitCode, KeepsPositionAndTextAtTheEndAndAtAnInvalidSymbol) {
     code.Source = "M #";
     code.NextToken();
     code.NextToken();
-    EXPECT_EQ(code.TokenClass, 0);
+    EXPECT_EQ(code.TokenClass, tcInvalid);
     EXPECT_EQ(code.Message, "Invalid symbol#");
     EXPECT_EQ(code.Position, 3);
     code.NextToken();
-    EXPECT_EQ(code.TokenClass, 0);
+    EXPECT_EQ(code.TokenClass, tcInvalid);
     EXPECT_EQ(code.Position, 3);
 }
 

@@ -23,12 +23,6 @@ namespace qv {
 
 namespace {
 
-// Token classes of TUnitCode.
-constexpr std::uint8_t kName = 1;
-constexpr std::uint8_t kOperator = 2;
-constexpr std::uint8_t kInteger = 3;
-constexpr std::uint8_t kParenthesis = 4;
-
 constexpr std::int64_t kMaxExponentPart = 65535;  // Num and Den are 16-bit
 constexpr std::string_view kNoneUnit = "None";
 constexpr const char* kFactorFailure = "Can't calculate the unit dimension factor ";
@@ -87,8 +81,8 @@ private:
 
 bool UnitTextParser::Product(long double& factor, int depth) {
     bool ok = Factor(false, factor, depth);
-    while (ok && (Is(kOperator, '*') || Is(kOperator, '/'))) {
-        const bool afterSlash = Is(kOperator, '/');
+    while (ok && (Is(tcOperator, '*') || Is(tcOperator, '/'))) {
+        const bool afterSlash = Is(tcOperator, '/');
         Next();
         long double next = 0.0L;
         ok = Factor(afterSlash, next, depth);
@@ -106,16 +100,16 @@ bool UnitTextParser::Factor(bool afterSlash, long double& factor, int depth) {
     factor = 0.0L;
     bool ok = false;
 
-    if (Is(kParenthesis, '(')) {
+    if (Is(tcParenthesis, '(')) {
         if (depth >= kMaxUnitNesting) {
             return false;
         }
         Next();
         ok = Product(factor, depth + 1);
-        if (!Is(kParenthesis, ')')) {
+        if (!Is(tcParenthesis, ')')) {
             return false;
         }
-    } else if (Lexer.TokenClass == kName) {
+    } else if (Lexer.TokenClass == tcName) {
         // An unknown name fails the factor, but its exponent is still read.
         TUnit* row = m_catalogue.FindUnitUpper(Lexer.TokenText);
         if (row != nullptr) {
@@ -139,19 +133,19 @@ bool UnitTextParser::Factor(bool afterSlash, long double& factor, int depth) {
     bool negative = false;
     std::int64_t power = 1;
     std::int64_t root = 1;
-    if (Is(kOperator, '^')) {
+    if (Is(tcOperator, '^')) {
         hasExponent = true;
         Next();
-        if (Lexer.TokenClass != kInteger) {
+        if (Lexer.TokenClass != tcInteger) {
             return false;
         }
         power = IntegerValue(Lexer.TokenText);
         negative = power < 0;
         power = std::llabs(power);
         Next();
-        if (Is(kOperator, '/')) {
+        if (Is(tcOperator, '/')) {
             Next();
-            if (Lexer.TokenClass == kInteger) {
+            if (Lexer.TokenClass == tcInteger) {
                 root = IntegerValue(Lexer.TokenText);
                 Next();
             }
