@@ -12,12 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Exector/TExecutor.h"
-#include "Gl1/Startup.h"
-#include "Gl1/TValue.h"
-#include "Globals/Messages.h"
 #include "Globals/Win1251.h"
 #include "LexAnGl/TCustomCode.h"
+#include "ccmain/AppStartup.h"
 #include "ccmain/Calculation.h"
 
 namespace {
@@ -93,12 +90,11 @@ Exit status:
   64  a bad command line (unknown option, missing argument, nothing to do)
 )";
 
-/// What the actions work on: the calculation, and for --batch a compiler over its variables.
+/// What the actions work on: the calculation, and the value --batch evaluates each line into.
 struct Session {
     Session() { Calc.RecordsHistory = false; }
     Calculation Calc;
-    TExecutor Executor{&Calc};
-    ValuePtr ResultValue = NewValue("quorvel-cli.ResultValue");
+    ValuePtr LineValue = NewValue("quorvel-cli.LineValue");
 };
 
 /// One step of the command line; returns its exit status.
@@ -142,14 +138,6 @@ std::string Escape(std::string_view text) {
         }
     }
     return out;
-}
-
-/// Evaluates source as the Execute key does and leaves the result in the session's result value.
-void Execute(Session& session, std::string_view source) {
-    session.Executor.Reset();
-    std::vector<std::string> chain;
-    session.ResultValue->Clear();
-    session.ResultValue->Assign(session.Executor.Evaluate(&chain, source));
 }
 
 /// Converts a command-line text (UTF-8) to Windows-1251; false after saying what is wrong.
@@ -272,13 +260,11 @@ Action Batch(std::string_view) {
                 PrintError("line " + std::to_string(lineNumber) + ": " + error.Describe());
                 return kExitConversion;
             }
-            try {
-                Execute(session, source);
-                out = Escape(session.ResultValue->Text);
-            } catch (const ErrorException& exception) {
-                // Shown on stderr already; the line still gets its answer.
-                out = Escape("#Error# " + std::string(exception.what()));
-            }
+            // An internal failure is shown on stderr and the line still gets its answer: the
+            // error value with the failure's message.
+            session.LineValue->Clear();
+            session.Calc.Evaluate(source, *session.LineValue);
+            out = Escape(session.LineValue->Text);
             out.push_back('\n');
             if (!WriteOut(out)) {
                 return kExitOutput;
@@ -367,7 +353,7 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
 
-    StartUp();
+    StartApplication(StartOptions{.Presenter = nullptr, .ReadSettings = false});
     Session session;
     int status = kExitOk;
     for (const Action& action : actions) {

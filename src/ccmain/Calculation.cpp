@@ -70,18 +70,33 @@ void Calculation::SetExprText(std::string text) {
     m_calcModified = true;
 }
 
-// Runs an operation that may evaluate; an exception that escapes it ends the operation here.
 template <typename Operation>
-bool Calculation::Guarded(Operation&& operation) {
+bool Calculation::Guarded(Operation&& operation, std::string* failure) {
+    // Marks the evaluation under way for Evaluate, also when an exception ends it.
+    struct Busy {
+        explicit Busy(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
+        ~Busy() { Flag = Was; }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+        bool& Flag;
+        bool Was;
+    } busy(m_evaluating);
+    std::string message;
     try {
         operation();
         return true;
-    } catch (const ErrorException&) {
+    } catch (const ErrorException& shown) {
         // Already shown where it was raised.
-    } catch (const std::exception& failure) {
-        ShowError(failure.what());
+        message = shown.what();
+    } catch (const std::exception& other) {
+        message = other.what();
+        ShowError(message);
     } catch (...) {
-        ShowError(kUnknownFailure);
+        message = kUnknownFailure;
+        ShowError(message);
+    }
+    if (failure != nullptr) {
+        *failure = std::move(message);
     }
     return false;
 }
@@ -90,17 +105,14 @@ void Calculation::EvaluateInto(std::string_view source, TValue& target) {
     m_executor.Reset();
     m_chain.clear();
     target.Assign(m_executor.Evaluate(&m_chain, source));
-    m_lastResultIsError = target.IsError();
 }
 
 bool Calculation::Execute() {
     const std::string source = m_content.ExprText;
     m_content.ResultValue->Clear();
     return Guarded([&] {
-        m_executor.Reset();
-        m_chain.clear();
         TValue& result = *m_content.ResultValue;
-        result.Assign(m_executor.Evaluate(&m_chain, source));
+        EvaluateInto(source, result);
         m_lastResultIsError = result.IsError();
         if (m_lastResultIsError) {
             ShowError(result.Text);
@@ -108,6 +120,18 @@ bool Calculation::Execute() {
         }
         m_resultText = result.Text;
     });
+}
+
+bool Calculation::Evaluate(std::string_view source, TValue& result) {
+    if (m_evaluating) {
+        return false;
+    }
+    std::string failure;
+    if (Guarded([&] { EvaluateInto(source, result); }, &failure)) {
+        return true;
+    }
+    result.SetError(failure);
+    return false;
 }
 
 bool Calculation::Store(std::string_view name) {
@@ -149,7 +173,10 @@ bool Calculation::Recalculate(int index) {
         return false;
     }
     TVariable& variable = *m_content.Variables[static_cast<std::size_t>(index)];
-    if (!Guarded([&] { EvaluateInto(variable.Formula, *variable.Value); })) {
+    if (!Guarded([&] {
+            EvaluateInto(variable.Formula, *variable.Value);
+            m_lastResultIsError = variable.Value->IsError();
+        })) {
         return false;
     }
     m_calcModified = true;
@@ -163,6 +190,7 @@ bool Calculation::RecalculateAll() {
         for (std::size_t i = 0; i < m_content.Variables.size(); ++i) {
             TVariable& variable = *m_content.Variables[i];
             EvaluateInto(variable.Formula, *variable.Value);
+            m_lastResultIsError = variable.Value->IsError();
         }
     });
     if (completed) {
@@ -293,9 +321,7 @@ bool Calculation::OpenFile(const std::string& fileName) {
         return false;
     }
     BecomeCurrentFile(fileName);
-    if (RecordsHistory) {
-        AddToHistory(fileName);
-    }
+    RememberFile(fileName);
     return status == ReadStatus::Read;
 }
 
@@ -320,9 +346,7 @@ bool Calculation::SaveFileAs(const std::string& fileName) {
         return false;
     }
     BecomeCurrentFile(fileName);
-    if (RecordsHistory) {
-        AddToHistory(fileName);
-    }
+    RememberFile(fileName);
     return true;
 }
 
@@ -333,8 +357,23 @@ bool Calculation::OpenHistoryEntry(int slot) {
     }
     BecomeCurrentFile(fileName);
     PromoteHistorySlot(Settings(), slot);
-    SaveSettings();
+    try {
+        SaveSettings();
+    } catch (const SettingsIoError& failure) {
+        ShowError(failure.what());
+    }
     return true;
+}
+
+void Calculation::RememberFile(const std::string& fileName) {
+    if (!RecordsHistory) {
+        return;
+    }
+    try {
+        AddToHistory(fileName);
+    } catch (const SettingsIoError& failure) {
+        ShowError(failure.what());
+    }
 }
 
 }  // namespace qv

@@ -25,13 +25,13 @@ std::string DirectoryPart(std::string_view fileName);
 
 /// One calculation and its compiler.
 ///
-/// Messages reach the user through ShowError. Operations that evaluate (Execute, Store,
-/// Recalculate, RecalculateAll) catch every exception that escapes an evaluation at their own
-/// boundary: an ErrorException has already been shown and ends the operation quietly; any other
-/// exception's message is shown once with ShowError. Either way the operation ends where it
-/// stood and returns false, so the front ends never see those exceptions. The one exception that
-/// does leave the model is SettingsIoError, from writing the history (OpenFile, SaveFileAs,
-/// OpenHistoryEntry), after the calculation itself is complete; the front ends show it.
+/// Messages reach the user through ShowError. Operations that evaluate (Execute, Evaluate,
+/// Store, Recalculate, RecalculateAll) catch every exception that escapes an evaluation at their
+/// own boundary: an ErrorException has already been shown and ends the operation quietly; any
+/// other exception's message is shown once with ShowError. Either way the operation ends where
+/// it stood and returns false. A settings file that cannot be written when the history changes
+/// (OpenFile, SaveFileAs, OpenHistoryEntry) is shown once too, and the operation keeps its own
+/// result: the calculation was opened or saved all the same. No exception leaves the model.
 ///
 /// CalcModified follows the user's edits: SetExprText, Store, Recalculate, RecalculateAll,
 /// Delete, ClearAll and ClearExpression set it; New and a successful open or save clear it;
@@ -74,6 +74,13 @@ public:
     /// and then kept as one line. False when an exception ended the evaluation: ResultValue is
     /// then null and ResultText keeps its previous text.
     bool Execute();
+    /// Evaluates source the way Execute does into result, and nothing else: the expression
+    /// text, ResultValue, CalcModified and LastResultIsError stay, and an error value is not
+    /// shown. When an exception ends the evaluation, result is an error value with its message.
+    /// False then, and false without evaluating while another evaluation of this calculation
+    /// is under way (a message box of that evaluation runs a nested event loop, whose timers
+    /// may call here).
+    bool Evaluate(std::string_view source, TValue& result);
     /// Executes the expression and keeps text and result under name (compared ignoring case,
     /// after cutting it to 32 characters). Refuses a name that is empty or not an identifier
     /// with "Variable name should be an identifier". False when refused or ended early.
@@ -124,9 +131,13 @@ public:
     bool OpenHistoryEntry(int slot);
 
 private:
+    /// Runs operation; an exception that escapes it ends it here (see the class comment), and
+    /// failure, when given, receives its message.
     template <typename Operation>
-    bool Guarded(Operation&& operation);
+    bool Guarded(Operation&& operation, std::string* failure = nullptr);
     void EvaluateInto(std::string_view source, TValue& target);
+    /// Puts fileName first in the history; a settings file that cannot be written is shown.
+    void RememberFile(const std::string& fileName);
     bool IsVariableIndex(int index) const;
     void AppendVariable(std::unique_ptr<TVariable> variable);
     void RebuildIndex();
@@ -140,6 +151,7 @@ private:
     std::string m_calcDir;
     bool m_calcModified = false;
     bool m_lastResultIsError = false;
+    bool m_evaluating = false;
     TExecutor m_executor;
     std::vector<std::string> m_chain;
 };

@@ -342,6 +342,70 @@ TEST_F(CalculationTest, AnExceptionEndsTheOperationWhereItStands) {
     EXPECT_EQ(m_calc.ResultText(), "1");
 }
 
+// The preview and the terminal program's --batch evaluate without touching the calculation.
+TEST_F(CalculationTest, EvaluateChangesNothingAndShowsNothing) {
+    StoreAs("a", "2");
+    m_calc.SetExprText("a + 1");
+    ASSERT_TRUE(m_calc.Execute());
+    m_calc.SetCalcModified(false);
+    m_recorder.Shown.clear();
+
+    ValuePtr result = NewValue("test");
+    EXPECT_TRUE(m_calc.Evaluate("a * 10", *result));
+    EXPECT_EQ(result->Text, "20");
+    EXPECT_TRUE(m_calc.Evaluate("1 +\r\n", *result));
+    EXPECT_TRUE(result->IsError());
+    EXPECT_NE(result->Text.find("\r\n"), std::string::npos);  // the whole report, not one line
+    EXPECT_EQ(m_calc.ExprText(), "a + 1");
+    EXPECT_EQ(m_calc.ResultText(), "3");
+    EXPECT_EQ(m_calc.ResultValue().Text, "3");
+    EXPECT_FALSE(m_calc.CalcModified());
+    EXPECT_FALSE(m_calc.LastResultIsError());
+    EXPECT_TRUE(Shown().empty());
+
+    // An exception leaves an error value with its message, shown as Execute would show it.
+    for (const auto failure :
+         {ThrowingCalculation::Failure::Shown, ThrowingCalculation::Failure::Other}) {
+        m_calc.Raise = failure;
+        m_recorder.Shown.clear();
+        StoreAs("BOOM", "0");
+        m_recorder.Shown.clear();
+        EXPECT_FALSE(m_calc.Evaluate("BOOM + 1", *result));
+        const bool shown = failure == ThrowingCalculation::Failure::Shown;
+        EXPECT_EQ(result->Text, shown ? "#Error# already shown" : "#Error# disk on fire");
+        EXPECT_EQ(Shown(), shown ? std::vector<std::string>{}
+                                 : std::vector<std::string>{"disk on fire\r\n"});
+    }
+}
+
+// A message box opened in the middle of an evaluation runs a nested event loop; a timer that
+// asks for a preview there must not start a second evaluation on the same compiler.
+TEST_F(CalculationTest, EvaluateRefusesToRunInsideAnotherEvaluation) {
+    class Reentering : public MessagePresenter {
+    public:
+        explicit Reentering(Calculation& calc) : m_calc(calc) {}
+        void ShowMessage(const MessageContent&) override {
+            ValuePtr inner = NewValue("test");
+            Refused = !m_calc.Evaluate("1 + 1", *inner) && inner->IsNull();
+        }
+        bool AskQuestion(const MessageContent&) override { return false; }
+        bool Refused = false;
+
+    private:
+        Calculation& m_calc;
+    } reentering(m_calc);
+    ScopedMessagePresenter scope(reentering);
+    m_calc.Raise = ThrowingCalculation::Failure::Other;
+    StoreAs("BOOM", "0");
+    m_calc.SetExprText("BOOM");
+    EXPECT_FALSE(m_calc.Execute());  // shows "disk on fire" while the evaluation is under way
+    EXPECT_TRUE(reentering.Refused);
+    m_calc.Raise = ThrowingCalculation::Failure::None;
+    ValuePtr after = NewValue("test");
+    EXPECT_TRUE(m_calc.Evaluate("1 + 1", *after));
+    EXPECT_EQ(after->Text, "2");
+}
+
 class CalculationFiles : public CalculationTest {
 protected:
     // The example calculation: "2 + 3" executed, Var1 = 2 * 3.
@@ -498,6 +562,36 @@ TEST_F(CalculationFiles, TerminalUseLeavesTheHistoryAlone) {
     ASSERT_TRUE(m_calc.SaveFileAs(m_dir.File("quiet.clc")));
     ASSERT_TRUE(m_calc.OpenFile(m_dir.File("quiet.clc")));
     EXPECT_EQ(Settings().HistoryCount, 0);
+}
+
+// Opening or saving succeeds even when the history cannot be written to the settings file: the
+// failure is shown once and the file is the current one.
+TEST_F(CalculationFiles, UnwritableSettingsAreShownAndTheFileStillOpensAndSaves) {
+    MakeExample();
+    const std::string path = m_dir.File("kept.clc");
+    ASSERT_TRUE(m_calc.SaveFileAs(path));
+    WriteFileBytes(m_dir.File("plain-file"), "x");
+    struct SettingsPathGuard {
+        std::string Previous = SettingsPath();
+        ~SettingsPathGuard() { SetSettingsPath(Previous); }
+    } guard;
+    SetSettingsPath(m_dir.File("plain-file/config.qvd"));  // its directory is a file
+    m_recorder.Shown.clear();
+
+    EXPECT_TRUE(m_calc.SaveFileAs(m_dir.File("other.clc")));
+    EXPECT_EQ(m_calc.CalcFileName(), m_dir.File("other.clc"));
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].rfind("Can't write the settings file ", 0), 0u) << Shown()[0];
+
+    m_recorder.Shown.clear();
+    MakeOther();
+    EXPECT_TRUE(m_calc.OpenFile(path));
+    EXPECT_EQ(Names(), std::vector<std::string>{"Var1"});
+    EXPECT_EQ(Shown().size(), 1u);
+
+    m_recorder.Shown.clear();
+    EXPECT_TRUE(m_calc.OpenHistoryEntry(2));
+    EXPECT_EQ(Shown().size(), 1u);
 }
 
 }  // namespace
