@@ -11,6 +11,8 @@
 namespace qv {
 namespace {
 
+constexpr long double kPi = 3.14159265358979323846264338327950288L;
+
 UnitCatalogue& BuiltCatalogue() {
     if (Catalogue().Units.empty()) {
         Catalogue().BuildUnitCatalogue();
@@ -104,13 +106,13 @@ TEST(UnitCatalogue, OtherRowsTakeTheirBasicRowsFormTimesTheirFactor) {
         long double factor;
     } rows[] = {
         {"inch", "(meter)", 0.0254L},
-        {"eV", "(kilogram)*(meter^2)*(second^-2)", 1.60219e-19L},
-        {"barrel", "(meter^3)", 0.001L * 115.627L},
+        {"eV", "(kilogram)*(meter^2)*(second^-2)", 1.602176634e-19L},
+        {"barrel", "(meter^3)", 0.001L * 115.627123584L},
         {"century", "(second)", 3153600000.0L},
         {"GHz", "(second^-1)", 1000000000.0L},
         {"Kohm", "(amper^-2)*(kilogram)*(meter^2)*(second^-3)", 1000.0L},
-        {"fahrenheit", "(kelvin)", 0.555556L},
-        {"Angle_Second", "", 4.84814e-6L},
+        {"fahrenheit", "(kelvin)", 5.0L / 9.0L},
+        {"Angle_Second", "", kPi / 648000.0L},
         {"mmol", "", 0.001L},
     };
     for (const auto& row : rows) {
@@ -128,11 +130,11 @@ TEST(UnitCatalogue, ConvertsBetweenUnitsOfOneDimensionByTheirFactors) {
         long double ratio;
     } rows[] = {
         {"C", "K", 1.0L},
-        {"fahrenheit", "K", 0.555556L},
-        {"rankine", "K", 0.555556L},
+        {"fahrenheit", "K", 5.0L / 9.0L},
+        {"rankine", "K", 5.0L / 9.0L},
         {"liter_dry", "l", 1.0L},
-        {"quart", "l", 1.10122L},
-        {"quart_vol", "l", 0.946353L},
+        {"quart", "l", 1.101220942715L},
+        {"quart_vol", "l", 0.946352946L},
         {"Kohm", "ohm", 1000.0L},
         {"GHz", "Hz", 1e9L},
         {"century", "s", 3153600000.0L},
