@@ -40,6 +40,45 @@ TEST(UnitFunctions, SetUnitsConvertsOrAttachesTheUnitAsWritten) {
     ExpectShown(rows);
 }
 
+// Units whose ratio is exact by definition convert exactly at the 15 digits a result shows.
+TEST(UnitFunctions, ConversionsExactByDefinitionComeOutExact) {
+    const Row rows[] = {
+        {"SETUNITS(1 [revolution], 'degree')", "360 [degree]"},
+        {"SETUNITS(1 [angle_hour], 'degree')", "15 [degree]"},
+        {"SETUNITS(1 [Angle_Minute], 'Angle_Second')", "60 [Angle_Second]"},
+        {"SETUNITS(1 [revolution], 'Angle_Second')", "1296000 [Angle_Second]"},
+        {"SETUNITS(1 [tablespoon], 'teaspoon')", "3 [teaspoon]"},
+        {"SETUNITS(9 [fahrenheit], 'K')", "5 [K]"},
+        {"SETUNITS(5 [K], 'rankine')", "9 [rankine]"},
+        {"SETUNITS(1 [mil], 'km')", "1.609344 [km]"},
+        {"SETUNITS(1 [mil], 'ft')", "5280 [ft]"},
+        {"SETUNITS(1 [mph], 'mil/h')", "1 [mil/h]"},
+        {"SETUNITS(1 [knot], 'km/h')", "1.852 [km/h]"},
+        {"SETUNITS(1 [lb], 'g')", "453.59237 [g]"},
+        {"SETUNITS(1 [lb], 'oz')", "16 [oz]"},
+        {"SETUNITS(1 [lbt], 'ozt')", "12 [ozt]"},
+        {"SETUNITS(1 [gallon], 'quart_vol')", "4 [quart_vol]"},
+        {"SETUNITS(1 [gallon], 'pt')", "8 [pt]"},
+        {"SETUNITS(1 [oz_vol], 'tablespoon')", "2 [tablespoon]"},
+        {"SETUNITS(1 [bushel], 'quart')", "32 [quart]"},
+        {"SETUNITS(1 [acre], 'm2')", "4046.8564224 [m2]"},
+        {"SETUNITS(760 [torr], 'atmosphere')", "1 [atmosphere]"},
+        {"SETUNITS(1 [mmHg], 'torr')", "1 [torr]"},
+        {"SETUNITS(1 [eV], 'joule')", "1.602176634E-19 [joule]"},
+        {"1 [gallon] = 4 [quart_vol]", "True"},
+        {"TAN(45 [degree])", "1"},
+        {"SIN(30 [degree])", "0.5"},
+        {"COS(180 [degree])", "-1"},
+        // 180 degrees is pi rounded to extended precision, so the sine is the same residue
+        // that SIN(PI) leaves, about 5E-20: zero to 19 decimal places, but not a zero that
+        // significant digits could show.
+        {"SIN(180 [degree])", "-5.01655761266833E-20"},
+        {"SIN(PI)", "-5.01655761266833E-20"},
+        {"ROUND(SIN(180 [degree]), 15)", "0"},
+    };
+    ExpectShown(rows);
+}
+
 TEST(UnitFunctions, SetUnitsRefusesWhatCannotBeConverted) {
     const Row rows[] = {
         {"SETUNITS(5 [km], 's')", "#Error# Incompatible units:(meter) and (second)"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -10,6 +11,8 @@
 
 namespace qv {
 namespace {
+
+constexpr long double kPi = 3.14159265358979323846264338327950288L;
 
 UnitCatalogue& BuiltCatalogue() {
     if (Catalogue().Units.empty()) {
@@ -22,6 +25,23 @@ const TUnit& Row(const char* name) {
     const TUnit* unit = BuiltCatalogue().FindUnit(name);
     EXPECT_NE(unit, nullptr) << name;
     return *unit;
+}
+
+/// A conversion between two unit texts of one dimension: 1 from is ratio to.
+struct Conversion {
+    const char* from;
+    const char* to;
+    long double ratio;
+};
+
+/// How many of unit text to make 1 of unit text from; both must parse to the same dimension.
+long double Ratio(const Conversion& row) {
+    TUnitNF from;
+    TUnitNF to;
+    EXPECT_TRUE(ParseUnitText(row.from, false, from));
+    EXPECT_TRUE(ParseUnitText(row.to, false, to));
+    EXPECT_EQ(from.GetText(), to.GetText());
+    return from.Factor / to.Factor;
 }
 
 TEST(UnitCatalogue, HoldsTwentyOneCategoriesEachWithOneBasicRow) {
@@ -104,13 +124,13 @@ TEST(UnitCatalogue, OtherRowsTakeTheirBasicRowsFormTimesTheirFactor) {
         long double factor;
     } rows[] = {
         {"inch", "(meter)", 0.0254L},
-        {"eV", "(kilogram)*(meter^2)*(second^-2)", 1.60219e-19L},
-        {"barrel", "(meter^3)", 0.001L * 115.627L},
+        {"eV", "(kilogram)*(meter^2)*(second^-2)", 1.602176634e-19L},
+        {"barrel", "(meter^3)", 0.001L * 115.627123584L},
         {"century", "(second)", 3153600000.0L},
         {"GHz", "(second^-1)", 1000000000.0L},
         {"Kohm", "(amper^-2)*(kilogram)*(meter^2)*(second^-3)", 1000.0L},
-        {"fahrenheit", "(kelvin)", 0.555556L},
-        {"Angle_Second", "", 4.84814e-6L},
+        {"fahrenheit", "(kelvin)", 5.0L / 9.0L},
+        {"Angle_Second", "", kPi / 648000.0L},
         {"mmol", "", 0.001L},
     };
     for (const auto& row : rows) {
@@ -122,17 +142,13 @@ TEST(UnitCatalogue, OtherRowsTakeTheirBasicRowsFormTimesTheirFactor) {
 }
 
 TEST(UnitCatalogue, ConvertsBetweenUnitsOfOneDimensionByTheirFactors) {
-    const struct {
-        const char* from;
-        const char* to;
-        long double ratio;
-    } rows[] = {
+    const Conversion rows[] = {
         {"C", "K", 1.0L},
-        {"fahrenheit", "K", 0.555556L},
-        {"rankine", "K", 0.555556L},
+        {"fahrenheit", "K", 5.0L / 9.0L},
+        {"rankine", "K", 5.0L / 9.0L},
         {"liter_dry", "l", 1.0L},
-        {"quart", "l", 1.10122L},
-        {"quart_vol", "l", 0.946353L},
+        {"quart", "l", 1.101220942715L},
+        {"quart_vol", "l", 0.946352946L},
         {"Kohm", "ohm", 1000.0L},
         {"GHz", "Hz", 1e9L},
         {"century", "s", 3153600000.0L},
@@ -140,14 +156,48 @@ TEST(UnitCatalogue, ConvertsBetweenUnitsOfOneDimensionByTheirFactors) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.from) + " to " + row.to);
-        TUnitNF from;
-        TUnitNF to;
-        ASSERT_TRUE(ParseUnitText(row.from, false, from));
-        ASSERT_TRUE(ParseUnitText(row.to, false, to));
-        EXPECT_EQ(from.GetText(), to.GetText());
-        const long double ratio = from.Factor / to.Factor;
-        EXPECT_NEAR(static_cast<double>(ratio), static_cast<double>(row.ratio),
+        EXPECT_NEAR(static_cast<double>(Ratio(row)), static_cast<double>(row.ratio),
                     static_cast<double>(row.ratio) * 1e-15);
+    }
+}
+
+// Factors exact by definition keep extended precision: a factor typed as a double, or pi to
+// double precision, would be off by about 1e-16 and fail here.
+TEST(UnitCatalogue, FactorsExactByDefinitionHoldInExtendedPrecision) {
+    const Conversion rows[] = {
+        {"revolution", "degree", 360.0L},
+        {"angle_hour", "degree", 15.0L},
+        {"Angle_Minute", "Angle_Second", 60.0L},
+        {"degree", "rad", kPi / 180.0L},
+        {"revolution", "rad", 2.0L * kPi},
+        {"fahrenheit", "K", 5.0L / 9.0L},
+        {"rankine", "fahrenheit", 1.0L},
+        {"mil", "ft", 5280.0L},
+        {"knot", "km/h", 1.852L},
+        {"lb", "g", 453.59237L},
+        {"lb", "oz", 16.0L},
+        {"lbt", "ozt", 12.0L},
+        {"lb", "ozt", 7000.0L / 480.0L},  // 7000 and 480 grains
+        {"acre", "ft^2", 43560.0L},
+        {"eV", "joule", 1.602176634e-19L},
+        {"torr", "pascal", 101325.0L / 760.0L},
+        {"mmHg", "torr", 1.0L},
+        {"gallon", "in^3", 231.0L},
+        {"gallon", "quart_vol", 4.0L},
+        {"quart_vol", "pt", 2.0L},
+        {"pt", "oz_vol", 16.0L},
+        {"oz_vol", "tablespoon", 2.0L},
+        {"tablespoon", "teaspoon", 3.0L},
+        {"bushel", "in^3", 2150.42L},
+        {"barrel", "in^3", 7056.0L},
+        {"quart", "in^3", 67.200625L},
+        {"bushel", "quart", 32.0L},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.from) + " to " + row.to);
+        const long double ratio = Ratio(row);
+        EXPECT_LE(std::fabs(ratio - row.ratio), row.ratio * 1e-18L)
+            << static_cast<double>((ratio - row.ratio) / row.ratio);
     }
 }
 
