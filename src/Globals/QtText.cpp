@@ -88,9 +88,9 @@ QString UnmappableMessage(const QString& character) {
                               ? QChar::surrogateToUcs4(character[0], character[1])
                               : character[0].unicode();
     const QString hex = QString::number(static_cast<uint>(code), 16).toUpper();
-    return QString("The character \"%1\" (U+%2) cannot be used: expressions, names and values "
-                   "are kept in the Windows-1251 character set.")
-        .arg(character, hex.rightJustified(4, QChar('0')));
+    return QString("The character U+%1 cannot be used: expressions, names and values are kept in "
+                   "the Windows-1251 character set, which has no such character.")
+        .arg(hex.rightJustified(4, QChar('0')));
 }
 
 }  // namespace qv

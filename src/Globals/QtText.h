@@ -23,8 +23,8 @@ std::string ToWin1251Positional(QStringView text);
 /// The first character of text that Windows-1251 cannot hold (a surrogate pair counts as one);
 /// an empty string when every character can be held.
 QString FirstUnmappableCharacter(QStringView text);
-/// "The character "X" (U+XXXX) cannot be used: expressions, names and values are kept in the
-/// Windows-1251 character set."
+/// "The character U+XXXX cannot be used: ..." for a character found by FirstUnmappableCharacter.
+/// The message names it by its code, since the message box (Windows-1251 too) cannot show it.
 QString UnmappableMessage(const QString& character);
 
 }  // namespace qv

@@ -44,8 +44,10 @@ TEST(QtText, NamesTheFirstCharacterItCannotHold) {
         }
     }
     EXPECT_EQ(UnmappableMessage(QString::fromUtf8("中")),
-              QString::fromUtf8("The character \"中\" (U+4E2D) cannot be used: expressions, names "
-                                "and values are kept in the Windows-1251 character set."));
+              "The character U+4E2D cannot be used: expressions, names and values are kept in "
+              "the Windows-1251 character set, which has no such character.");
+    std::string core;
+    EXPECT_TRUE(FromQString(UnmappableMessage(QString::fromUtf8("😀")), core));
 }
 
 }  // namespace

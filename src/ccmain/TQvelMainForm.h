@@ -1,0 +1,156 @@
+// The main window: the expression workspace (editor, keypad, function keys, Execute), the
+// variables, the File menu with its recent files, and the preview of the result while typing.
+// The window holds no calculation logic of its own: it hands every command to the Calculation
+// and shows what the model then holds.
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+
+#include "ccmain/Calculation.h"
+
+class QAction;
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace qv {
+
+class ExpressionEditor;
+class ExprHighlighter;
+class TAboutBox;
+class TMsgBoxDlg;
+class TSelectUnitDlg;
+
+class TQvelMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    /// The product's home page, opened by Help > "Home Page".
+    static constexpr const char* kHomePage = "https://quorvel.org/";
+    /// Longer expressions get no preview while typing: a pathological text must never slow
+    /// typing down.
+    static constexpr int kPreviewLimit = 20000;
+    /// The pause after the last keystroke before the preview is evaluated, in milliseconds.
+    static constexpr int kPreviewDelay = 150;
+
+    TQvelMainForm();
+    ~TQvelMainForm() override;
+
+    Calculation& Model() { return m_calc; }
+    TMsgBoxDlg& MessageBox() { return *MsgBoxDlg; }
+    TSelectUnitDlg& UnitDialog() { return *SelectUnitDlg; }
+    /// How function keys insert: a call template (true) or a call around the selection.
+    bool TemplateMode() const { return m_templateMode; }
+    /// The greyed one-line preview in the status bar.
+    QString PreviewText() const;
+
+    /// Brings the window to the front (a second start of the program asks for it).
+    void BringToFront();
+
+    // Commands of the window, also reachable from tests and the single-instance channel.
+    void CheckBtnClick();
+    void ClearBtnClick();
+    void StoreBtnClick();
+    void FileNewExecute();
+    void FileOpenExecute();
+    /// Opens fileName as the Open command does after its dialog.
+    void OpenCalculationFile(const QString& fileName);
+    /// A file handed over by a later start of the program: asks the save question first, as
+    /// Open does, then opens it.
+    void OpenRequestedFile(const QString& fileName);
+    bool FileSaveExecute();
+    bool FileSaveAsExecute();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    QWidget* CreateExpressionTab();
+    QWidget* CreateVariablesTab();
+    QWidget* CreateKeyPanels();
+    QWidget* CreateFunctionKeys();
+    void CreateMenus();
+
+    /// Replaces the editor's selection by text; the caret then stands caretFromEnd characters
+    /// before the end of the inserted text, and the editor has the focus.
+    void InsertText(const QString& text, int caretFromEnd = 0);
+    void KeyButtonClick(const QString& inserted);
+    void FuncKeyClick(const QString& name, int group);
+    void UnitNameBtnClick();
+    void InsDateBtnClick();
+    void FuncPCChange(int index);
+    void ExprEditChange(int position, int removed, int added);
+    void SyntaxMIClick(bool checked);
+    void AboutActionExecute();
+    void HomePageActionExecute();
+    void VarListBoxDblClick();
+    void HistoryItemClick(int slot);
+    void CopyActionExecute();
+    void CutActionExecute();
+    void PasteActionExecute();
+
+    /// Replaces every "+/-" around the changed range by "±", the caret after the last one.
+    void ReplaceTypedDeviation(int position, int added);
+    void UpdatePreview();
+    /// Hands the editor text to the model before a command that reads it.
+    void SyncExprText();
+    /// Shows what the model holds: result box, variable lists, caption.
+    void RefreshResult();
+    void RefreshVarLists();
+    void RefreshCaption();
+    void BuildHistoryMenu();
+    /// Asks whether to save a modified calculation and saves it on "Yes". False when the user
+    /// answered "Yes" but the calculation was not saved (dialog cancelled, write failed).
+    bool SaveBeforeReplacing();
+    /// Writes the settings; a failure is shown and the window goes on.
+    void SaveSettingsShowingFailure();
+    /// Runs a command; an exception that escapes it ends it here and is shown once.
+    template <typename Command>
+    void Guarded(Command&& command);
+
+    Calculation m_calc;
+    bool m_templateMode = true;
+    bool m_replacingDeviation = false;
+    bool m_previewPending = false;
+
+    // Controls, named as the window's parts are known.
+    QTabWidget* GeneralPC = nullptr;
+    QWidget* ExprTab = nullptr;
+    QWidget* VarTab = nullptr;
+    ExpressionEditor* ExprEdit = nullptr;
+    ExprHighlighter* m_highlighter = nullptr;
+    QLineEdit* ResultEdit = nullptr;
+    QListWidget* VarListBox = nullptr;
+    QComboBox* VarNameCB = nullptr;
+    QPushButton* StoreBtn = nullptr;
+    QTabWidget* FuncPC = nullptr;
+    QDateTimeEdit* DateDT = nullptr;
+    QPushButton* InsDateBtn = nullptr;
+    QPushButton* UnitNameBtn = nullptr;
+    QPushButton* ClearBtn = nullptr;
+    QPushButton* ExeBtn = nullptr;
+    QLabel* m_preview = nullptr;
+    QTimer* m_previewTimer = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_historyStart = nullptr;
+    QAction* HistorySeparator = nullptr;
+    QAction* SyntaxMI = nullptr;
+
+    TMsgBoxDlg* MsgBoxDlg = nullptr;
+    TAboutBox* AboutBox = nullptr;
+    TSelectUnitDlg* SelectUnitDlg = nullptr;
+};
+
+}  // namespace qv
