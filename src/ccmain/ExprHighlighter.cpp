@@ -6,17 +6,12 @@
 #include <climits>
 
 #include "Globals/QtText.h"
+#include "ccmain/WindowColours.h"
 
 namespace qv {
 namespace {
 
-const QColor kBlack(0, 0, 0);
-const QColor kRed(255, 0, 0);
-const QColor kOperatorColour(191, 63, 0);
-const QColor kTeal(0, 128, 128);
-const QColor kBlue(0, 0, 255);
-const QColor kNavy(0, 0, 128);
-const QColor kMaroon(128, 0, 0);
+using namespace colours;
 
 // The block state: the bracket depth after the line, or kStopped once a lexical error ended the
 // colouring (the rest of the text keeps the plain style).
@@ -30,7 +25,7 @@ QColor ClassColour(std::uint8_t lexemeClass) {
             return kRed;
         case lcArithmetic:
         case lcLogical:
-            return kOperatorColour;
+            return kOperator;
         case lcComparison:
         case lcFunction:
         case lcString:
@@ -47,7 +42,7 @@ QColor ClassColour(std::uint8_t lexemeClass) {
 }  // namespace
 
 const std::array<QColor, 5> ExprHighlighter::kNest = {
-    QColor(0, 128, 0), QColor(255, 0, 255), QColor(0, 0, 255), QColor(0, 255, 0),
+    colours::kGreen, QColor(255, 0, 255), colours::kBlue, QColor(0, 255, 0),
     QColor(255, 255, 0)};
 
 QColor ExprHighlighter::OpenColor(int depth) {

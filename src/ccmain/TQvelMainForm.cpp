@@ -38,6 +38,7 @@
 #include "ccmain/ExpressionEditor.h"
 #include "ccmain/History.h"
 #include "ccmain/TAboutBox.h"
+#include "ccmain/WindowColours.h"
 
 namespace qv {
 namespace {
@@ -46,12 +47,7 @@ constexpr const char* kSaveQuestion = "Do you want to save current calculation?"
 constexpr const char* kNoInternet = "Can't connect to Internet";
 constexpr const char* kUnknownFailure = "Unexpected internal failure";
 
-const QColor kBlue(0, 0, 255);
-const QColor kOperatorColour(191, 63, 0);
-const QColor kMaroon(128, 0, 0);
-const QColor kGreen(0, 128, 0);
-const QColor kTeal(0, 128, 128);
-const QColor kStringsColour(57, 128, 115);
+using namespace colours;
 
 /// One key of the keypad: its object name, caption, the text it inserts, its own hint (null:
 /// the standard "Insert or replace selection with '…'"), its caption colour (invalid: the
@@ -82,12 +78,12 @@ const KeypadKey kKeypad[] = {
     {"Digit0Btn", "0", "0", nullptr, kBlue, 1, 3, 0},
     {"PointBtn", ".", ".", nullptr, kBlue, 1, 3, 1},
     {"DeviationBtn", "\xC2\xB1", " \xC2\xB1 ", nullptr, kBlue, 1, 3, 2},
-    {"PlusBtn", "+", " + ", nullptr, kOperatorColour, 2, 0, 0},
-    {"MinusBtn", "-", " - ", nullptr, kOperatorColour, 2, 0, 1},
-    {"AsterBtn", "*", " * ", nullptr, kOperatorColour, 2, 1, 0},
-    {"SlashBtn", "/", " / ", nullptr, kOperatorColour, 2, 1, 1},
-    {"ModBtn", "MOD", " mod ", nullptr, kOperatorColour, 2, 2, 0},
-    {"DivBtn", "DIV", " div ", nullptr, kOperatorColour, 2, 2, 1},
+    {"PlusBtn", "+", " + ", nullptr, kOperator, 2, 0, 0},
+    {"MinusBtn", "-", " - ", nullptr, kOperator, 2, 0, 1},
+    {"AsterBtn", "*", " * ", nullptr, kOperator, 2, 1, 0},
+    {"SlashBtn", "/", " / ", nullptr, kOperator, 2, 1, 1},
+    {"ModBtn", "MOD", " mod ", nullptr, kOperator, 2, 2, 0},
+    {"DivBtn", "DIV", " div ", nullptr, kOperator, 2, 2, 1},
     {"AndBtn", "AND", " and ", nullptr, QColor(), 2, 3, 0},
     {"OrBtn", "OR", " or ", nullptr, QColor(), 2, 3, 1},
     {"NotBtn", "NOT", " not ", nullptr, QColor(), 2, 4, 0},
@@ -472,7 +468,7 @@ QWidget* TQvelMainForm::CreateFunctionKeys() {
     for (const FunctionKey& key : kFunctionKeys) {
         QPushButton* button = MakeKey(FuncPC->widget(key.Tab), key.Name, key.Caption, key.Hint);
         button->setFixedWidth(keyWidth);
-        SetCaptionColour(button, key.Tab <= 2 ? kTeal : kStringsColour);
+        SetCaptionColour(button, key.Tab <= 2 ? kTeal : kStringKeys);
         button->installEventFilter(this);
         const QString name = key.Inserted;
         const int group = static_cast<int>(key.Template);
@@ -548,18 +544,19 @@ void TQvelMainForm::CreateMenus() {
         QKeySequence keys;
         const char* tip;
         const char* status;
-        void (TQvelMainForm::*handler)();
+        const char* slot;
     } clipboard[] = {
         {"EditCopyAction", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "Copy",
-         "Copies the selection and puts it on the Clipboard", &TQvelMainForm::CopyActionExecute},
+         "Copies the selection and puts it on the Clipboard", "copy"},
         {"EditCutAction", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), "Cut",
-         "Cuts the selection and puts it on the Clipboard", &TQvelMainForm::CutActionExecute},
+         "Cuts the selection and puts it on the Clipboard", "cut"},
         {"EditPasteAction", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "Paste",
-         "Inserts Clipboard contents", &TQvelMainForm::PasteActionExecute},
+         "Inserts Clipboard contents", "paste"},
     };
     for (const auto& item : clipboard) {
-        const auto handler = item.handler;
-        QAction* added = action(edit, item.name, item.caption, [this, handler] { (this->*handler)(); });
+        const char* slot = item.slot;
+        QAction* added =
+            action(edit, item.name, item.caption, [this, slot] { ClipboardAction(slot); });
         added->setShortcut(item.keys);
         added->setToolTip(item.tip);
         added->setStatusTip(item.status);
@@ -837,36 +834,15 @@ void TQvelMainForm::HomePageActionExecute() {
     }
 }
 
-void TQvelMainForm::CopyActionExecute() {
+void TQvelMainForm::ClipboardAction(const char* slot) {
     QWidget* focused = QApplication::focusWidget();
-    if (auto* editor = qobject_cast<QPlainTextEdit*>(focused)) {
-        editor->copy();
-    } else if (auto* line = qobject_cast<QLineEdit*>(focused)) {
-        line->copy();
-    } else if (auto* combo = qobject_cast<QComboBox*>(focused); combo && combo->lineEdit()) {
-        combo->lineEdit()->copy();
+    if (auto* combo = qobject_cast<QComboBox*>(focused); combo != nullptr) {
+        focused = combo->lineEdit();
     }
-}
-
-void TQvelMainForm::CutActionExecute() {
-    QWidget* focused = QApplication::focusWidget();
-    if (auto* editor = qobject_cast<QPlainTextEdit*>(focused)) {
-        editor->cut();
-    } else if (auto* line = qobject_cast<QLineEdit*>(focused)) {
-        line->cut();
-    } else if (auto* combo = qobject_cast<QComboBox*>(focused); combo && combo->lineEdit()) {
-        combo->lineEdit()->cut();
-    }
-}
-
-void TQvelMainForm::PasteActionExecute() {
-    QWidget* focused = QApplication::focusWidget();
-    if (auto* editor = qobject_cast<QPlainTextEdit*>(focused)) {
-        editor->paste();
-    } else if (auto* line = qobject_cast<QLineEdit*>(focused)) {
-        line->paste();
-    } else if (auto* combo = qobject_cast<QComboBox*>(focused); combo && combo->lineEdit()) {
-        combo->lineEdit()->paste();
+    // Both editors name their clipboard slots alike.
+    if (qobject_cast<QPlainTextEdit*>(focused) != nullptr ||
+        qobject_cast<QLineEdit*>(focused) != nullptr) {
+        QMetaObject::invokeMethod(focused, slot);
     }
 }
 

@@ -97,9 +97,8 @@ private:
     void HomePageActionExecute();
     void VarListBoxDblClick();
     void HistoryItemClick(int slot);
-    void CopyActionExecute();
-    void CutActionExecute();
-    void PasteActionExecute();
+    /// Copy, Cut or Paste on the focused editor, line or combo box.
+    void ClipboardAction(const char* slot);
 
     /// Replaces every "+/-" around the changed range by "±", the caret after the last one.
     void ReplaceTypedDeviation(int position, int added);
