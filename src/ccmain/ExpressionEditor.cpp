@@ -41,6 +41,12 @@ bool ExpressionEditor::Accepts(const QString& text) {
 }
 
 void ExpressionEditor::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        emit ExecuteRequested();
+        return;
+    }
     if (!event->text().isEmpty() && !Accepts(event->text())) {
         event->accept();
         return;

@@ -22,6 +22,8 @@ public:
     void SetCoreText(std::string_view text);
 
 signals:
+    /// Ctrl+Return (or Ctrl+Enter): run the expression. Return alone breaks the line.
+    void ExecuteRequested();
     /// text held a character that cannot be kept; message says which.
     void Refused(const QString& message);
 

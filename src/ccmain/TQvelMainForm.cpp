@@ -335,12 +335,7 @@ QWidget* TQvelMainForm::CreateExpressionTab() {
             });
     connect(ExprEdit, &ExpressionEditor::Refused, this,
             [](const QString& message) { ShowError(ToWin1251Positional(message)); });
-    auto* executeShortcut = new QAction(ExprEdit);
-    executeShortcut->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return),
-                                   QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    executeShortcut->setShortcutContext(Qt::WidgetShortcut);
-    connect(executeShortcut, &QAction::triggered, this, [this] { CheckBtnClick(); });
-    ExprEdit->addAction(executeShortcut);
+    connect(ExprEdit, &ExpressionEditor::ExecuteRequested, this, [this] { CheckBtnClick(); });
 
     auto* resultLabel = new QLabel("Result:", tab);
     ResultEdit = new QLineEdit(tab);
