@@ -13,9 +13,12 @@ bool QvelApplication::notify(QObject* receiver, QEvent* event) {
         return QApplication::notify(receiver, event);
     } catch (const ErrorException&) {
         // Shown where it was raised; the operation has ended.
+        ++s_escaped;
     } catch (const std::exception& failure) {
+        ++s_escaped;
         ShowError(failure.what());
     } catch (...) {
+        ++s_escaped;
         ShowError("Unexpected internal failure");
     }
     return false;

@@ -13,6 +13,12 @@ public:
     QvelApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    /// How many exceptions reached the event loop (every handler should have caught its own).
+    static long EscapedExceptions() { return s_escaped; }
+
+private:
+    static inline long s_escaped = 0;
 };
 
 }  // namespace qv

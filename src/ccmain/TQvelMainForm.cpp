@@ -674,32 +674,50 @@ void TQvelMainForm::FuncPCChange(int index) {
     }
 }
 
-void TQvelMainForm::ExprEditChange(int position, int /*removed*/, int added) {
+void TQvelMainForm::ExprEditChange(int position, int removed, int added) {
     m_calc.SetCalcModified(true);
     if (!m_replacingDeviation) {
-        ReplaceTypedDeviation(position, added);
+        // Only the changed range and the two characters on either side can hold a new "+/-".
+        // The replacement waits for the event loop: a change may come from Undo, which must
+        // finish before the text is edited again.
+        const int from = std::max(0, position - 2);
+        const int to = position + added + 2;
+        if (m_deviationFrom < 0) {
+            m_deviationFrom = from;
+            m_deviationTo = to;
+            QTimer::singleShot(0, this, [this] { Guarded([this] { ReplaceTypedDeviation(); }); });
+        } else {
+            m_deviationFrom = std::min(m_deviationFrom, from);
+            m_deviationTo = std::max(m_deviationTo + added - removed, to);
+        }
     }
     m_previewPending = true;
     m_previewTimer->start();
 }
 
-void TQvelMainForm::ReplaceTypedDeviation(int position, int added) {
+void TQvelMainForm::ReplaceTypedDeviation() {
     static const QString kTyped = "+/-";
     QTextDocument* document = ExprEdit->document();
-    // Only the changed range and the two characters on either side can hold a new "+/-".
-    const int from = std::max(0, position - 2);
-    const int to = position + added + 2;
+    const int from = m_deviationFrom;
+    const int to = m_deviationTo;
+    m_deviationFrom = m_deviationTo = -1;
     QTextCursor found = document->find(kTyped, from);
     if (found.isNull() || found.selectionStart() > to) {
         return;
     }
     m_replacingDeviation = true;
+    // One undo step with the edit that typed the sign: Undo never brings a "+/-" back.
+    QTextCursor edit(document);
+    edit.joinPreviousEditBlock();
     int caret = -1;
     while (!found.isNull() && found.selectionStart() <= to) {
-        found.insertText(QString(QChar(0xB1)));
-        caret = found.position();
+        edit.setPosition(found.selectionStart());
+        edit.setPosition(found.selectionEnd(), QTextCursor::KeepAnchor);
+        edit.insertText(QString(QChar(0xB1)));
+        caret = edit.position();
         found = document->find(kTyped, caret);
     }
+    edit.endEditBlock();
     m_replacingDeviation = false;
     QTextCursor cursor = ExprEdit->textCursor();
     cursor.setPosition(caret);

@@ -100,8 +100,9 @@ private:
     /// Copy, Cut or Paste on the focused editor, line or combo box.
     void ClipboardAction(const char* slot);
 
-    /// Replaces every "+/-" around the changed range by "±", the caret after the last one.
-    void ReplaceTypedDeviation(int position, int added);
+    /// Replaces every "+/-" in the range changed since the last call by "±", the caret after
+    /// the last one.
+    void ReplaceTypedDeviation();
     void UpdatePreview();
     /// Hands the editor text to the model before a command that reads it.
     void SyncExprText();
@@ -122,6 +123,8 @@ private:
     Calculation m_calc;
     bool m_templateMode = true;
     bool m_replacingDeviation = false;
+    int m_deviationFrom = -1;  // the range to look for "+/-" in; -1: nothing changed
+    int m_deviationTo = -1;
     bool m_previewPending = false;
 
     // Controls, named as the window's parts are known.

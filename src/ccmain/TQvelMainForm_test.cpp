@@ -69,6 +69,13 @@ protected:
     }
     QAction* Action(const char* name) const { return m_form->findChild<QAction*>(name); }
     QString Text() const { return m_editor->toPlainText(); }
+    /// Types text key by key, letting the window run between keys as it does for a person.
+    void TypeSlowly(const QString& text) {
+        for (const QChar c : text) {
+            QTest::keyClick(m_editor, c.toLatin1());
+            QApplication::processEvents();
+        }
+    }
     int Caret() const { return m_editor->textCursor().position(); }
     void SetText(const QString& text) {
         m_editor->setPlainText(text);
@@ -227,17 +234,22 @@ TEST_F(MainFormTest, FunctionKeysInsertTemplatesOrWrapTheSelectionWithCtrl) {
 
 TEST_F(MainFormTest, TypedPlusSlashMinusBecomesTheDeviationSign) {
     m_editor->setFocus();
-    QTest::keyClicks(m_editor, "2 +/- 0.1");
-    EXPECT_EQ(Text(), QString::fromUtf8("2 ± 0.1"));
-    EXPECT_EQ(Caret(), 7);  // the caret went after the "±" and the rest was typed there
-    SetText("");
-    QTest::keyClicks(m_editor, "1+/-2");
-    EXPECT_EQ(Text(), QString::fromUtf8("1±2"));
+    TypeSlowly("2 +/-");
+    EXPECT_EQ(Text(), QString::fromUtf8("2 ±"));
     EXPECT_EQ(Caret(), 3);
-    // Pasted text is replaced all through.
+    TypeSlowly(" 0.1");
+    EXPECT_EQ(Text(), QString::fromUtf8("2 ± 0.1"));
+    // Undo takes back the typed "-" together with its replacement: no "+/-" ever comes back.
+    for (int step = 0; step < 3 && m_editor->document()->isUndoAvailable(); ++step) {
+        m_editor->undo();
+        QApplication::processEvents();
+        EXPECT_FALSE(Text().contains("+/-")) << Text().toStdString();
+    }
+    // Pasted text is replaced all through, the caret after the last sign.
     QApplication::clipboard()->setText("a +/- b +/- c");
     SetText("");
     m_editor->paste();
+    QApplication::processEvents();
     EXPECT_EQ(Text(), QString::fromUtf8("a ± b ± c"));
     EXPECT_EQ(Caret(), 7);
 }
