@@ -13,6 +13,9 @@ class QScrollArea;
 
 namespace qv {
 
+/// The box is as tall as the message's line count asks and grows wider for a long line; what
+/// the screen cannot hold scrolls. The text can be selected and copied; Ctrl+C with nothing
+/// selected copies all of it.
 class TMsgBoxDlg : public QDialog, public MessagePresenter {
     Q_OBJECT
 
@@ -23,9 +26,20 @@ public:
     void ShowMessage(const MessageContent& content) override;
     bool AskQuestion(const MessageContent& content) override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
-    /// Lays the box out for content; buttons are set up by the callers.
+    /// Lays the box out for content: text, picture, size, place; buttons are set up by the
+    /// callers.
     void Prepare(const MessageContent& content);
+    /// Line height of the box: 1.5 times the height of a line of text, rounded.
+    int LineHeight() const;
+    /// The screen area the box must stay within.
+    QRect ScreenArea() const;
+    void CentreOnMainWindow();
+    /// Makes button the default one and the one that has the focus when the box opens.
+    void SetDefaultButton(QPushButton* button);
 
     QWidget* m_mainWindow;
     QLabel* Image1;
