@@ -4,9 +4,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -24,7 +24,7 @@ constexpr int kDesignWidth = 467;  // the narrowest the box gets
 constexpr int kBaseHeight = 128;   // picture, margins and buttons around the lines
 constexpr int kPictureSize = 32;
 constexpr QPoint kPicturePos{8, 8};  // both pictures take this place
-constexpr QPoint kTextPos{56, 48};   // top left of the text
+constexpr QPoint kTextPos{56, 48};   // top left of the text's first character
 constexpr int kTextRightMargin = 16;
 constexpr int kTextBottomMargin = 8;  // between the text and the buttons
 constexpr int kButtonBottomGap = 20;  // between the buttons and the bottom edge
@@ -64,26 +64,25 @@ TMsgBoxDlg::TMsgBoxDlg(QWidget* mainWindow)
       m_mainWindow(mainWindow),
       Image1(NewPicture(this, QStyle::SP_MessageBoxInformation, "Image1", "Information")),
       Image2(NewPicture(this, QStyle::SP_MessageBoxQuestion, "Image2", "Question")),
-      Label1(new QLabel),
-      m_scroll(new QScrollArea(this)),
+      Label1(new QPlainTextEdit(this)),
       OKBtn(new QPushButton("OK", this)),
       CancelBtn(new QPushButton("Cancel", this)) {
     setObjectName("MsgBoxDlg");
     setWindowTitle("Message Box");
 
-    // The text sits in a frameless scrolling area that looks like a plain label until the text
-    // is larger than the screen allows.
+    // The text looks like a plain label until it is larger than the screen allows: no frame,
+    // the dialog's background. Its margin stays: the text's box is placed out by it.
     Label1->setObjectName("Label1");
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setAccessibleName("Message");
+    Label1->setReadOnly(true);
+    Label1->setUndoRedoEnabled(false);
+    Label1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Label1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    // A selectable label takes the focus only by click; Tab must reach it too.
-    Label1->setFocusPolicy(Qt::StrongFocus);
-    m_scroll->setObjectName("TextArea");
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(false);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setWidget(Label1);
+    Label1->setTabChangesFocus(true);
+    Label1->setFrameShape(QFrame::NoFrame);
+    QPalette palette = Label1->palette();
+    palette.setBrush(QPalette::Base, palette.brush(QPalette::Window));
+    Label1->setPalette(palette);
 
     OKBtn->setObjectName("OKBtn");
     CancelBtn->setObjectName("CancelBtn");
@@ -98,6 +97,24 @@ int TMsgBoxDlg::LineHeight() const {
     return static_cast<int>(std::lround(1.5 * textHeight));
 }
 
+QSize TMsgBoxDlg::TextSize(const QString& text) const {
+    const QFontMetrics metrics = Label1->fontMetrics();
+    int widest = 0;
+    int lines = 0;
+    for (qsizetype start = 0; start <= text.size(); ++lines) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0) {
+            end = text.size();
+        }
+        widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, end - start)));
+        start = end + 1;
+    }
+    // The layout keeps the document's margin on every side, and the caret needs room after the
+    // end of the widest line.
+    const int margins = 2 * static_cast<int>(std::ceil(Label1->document()->documentMargin()));
+    return {widest + margins + Label1->cursorWidth(), lines * metrics.lineSpacing() + margins};
+}
+
 QRect TMsgBoxDlg::ScreenArea() const {
     const QScreen* screen = m_mainWindow != nullptr ? m_mainWindow->screen() : this->screen();
     if (screen == nullptr) {
@@ -107,10 +124,9 @@ QRect TMsgBoxDlg::ScreenArea() const {
 }
 
 void TMsgBoxDlg::Prepare(const MessageContent& content) {
-    Label1->setText(DisplayText(content.LabelText));
-    Label1->resize(Label1->sizeHint());
-    m_scroll->horizontalScrollBar()->setValue(0);
-    m_scroll->verticalScrollBar()->setValue(0);
+    const QString text = DisplayText(content.LabelText);
+    Label1->setPlainText(text);
+    const QSize textSize = TextSize(text);
 
     // The height is by the number of lines; the width grows to show the longest line whole.
     // Neither may pass the screen: what does not fit then scrolls.
@@ -118,11 +134,13 @@ void TMsgBoxDlg::Prepare(const MessageContent& content) {
     const QSize largest = screenArea.isValid() ? screenArea.size() - kFrameAllowance
                                                : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     int height = LineHeight() * content.LineCount + kBaseHeight;
-    int width = std::max(kDesignWidth, kTextPos.x() + Label1->width() + kTextRightMargin);
+    const int margin = static_cast<int>(std::ceil(Label1->document()->documentMargin()));
+    const QPoint textBoxPos = kTextPos - QPoint(margin, margin);
+    int width = std::max(kDesignWidth, textBoxPos.x() + textSize.width() + kTextRightMargin);
     if (height > largest.height()) {
         height = largest.height();
         // Room for the vertical scroll bar, so that it does not hide the ends of the lines.
-        width += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+        width += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Label1);
     }
     width = std::min(width, largest.width());
     setFixedSize(width, height);
@@ -147,8 +165,10 @@ void TMsgBoxDlg::Prepare(const MessageContent& content) {
     CancelBtn->setVisible(content.IsQuestion);
 
     const int buttonsTop = content.IsQuestion ? std::min(OKBtn->y(), CancelBtn->y()) : OKBtn->y();
-    m_scroll->setGeometry(kTextPos.x(), kTextPos.y(), width - kTextPos.x() - kTextRightMargin,
-                          std::max(0, buttonsTop - kTextBottomMargin - kTextPos.y()));
+    Label1->setGeometry(textBoxPos.x(), textBoxPos.y(), width - textBoxPos.x() - kTextRightMargin,
+                        std::max(0, buttonsTop - kTextBottomMargin - textBoxPos.y()));
+    Label1->horizontalScrollBar()->setValue(0);
+    Label1->verticalScrollBar()->setValue(0);
     CentreOnMainWindow();
 }
 
@@ -203,7 +223,7 @@ bool TMsgBoxDlg::AskQuestion(const MessageContent& content) {
 void TMsgBoxDlg::keyPressEvent(QKeyEvent* event) {
     // Ctrl+C on the buttons copies the whole message; in the text it copies the selection.
     if (event->matches(QKeySequence::Copy)) {
-        QGuiApplication::clipboard()->setText(Label1->text());
+        QGuiApplication::clipboard()->setText(Label1->toPlainText());
         event->accept();
         return;
     }

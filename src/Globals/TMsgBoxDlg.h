@@ -8,14 +8,14 @@
 #include "Globals/Messages.h"
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
-class QScrollArea;
 
 namespace qv {
 
 /// The box is as tall as the message's line count asks and grows wider for a long line; what
-/// the screen cannot hold scrolls. The text can be selected and copied; Ctrl+C with nothing
-/// selected copies all of it.
+/// the screen cannot hold scrolls. The text can be selected and copied; Ctrl+C on the buttons
+/// copies all of it.
 class TMsgBoxDlg : public QDialog, public MessagePresenter {
     Q_OBJECT
 
@@ -35,6 +35,8 @@ private:
     void Prepare(const MessageContent& content);
     /// Line height of the box: 1.5 times the height of a line of text, rounded.
     int LineHeight() const;
+    /// The room the text takes unscrolled: its widest line by its number of lines.
+    QSize TextSize(const QString& text) const;
     /// The screen area the box must stay within.
     QRect ScreenArea() const;
     void CentreOnMainWindow();
@@ -44,8 +46,9 @@ private:
     QWidget* m_mainWindow;
     QLabel* Image1;
     QLabel* Image2;
-    QLabel* Label1;
-    QScrollArea* m_scroll;
+    /// Read-only text rather than a label: it selects, copies and scrolls, and lays out a
+    /// line of a hundred thousand characters a few times faster than a selectable label.
+    QPlainTextEdit* Label1;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
 };

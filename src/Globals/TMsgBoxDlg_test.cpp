@@ -5,10 +5,11 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
+#include <QTextCursor>
 
 #include <cmath>
 #include <functional>
@@ -51,7 +52,7 @@ Shown Snapshot(TMsgBoxDlg& box) {
     auto& cancel = Child<QPushButton>(box, "CancelBtn");
     Shown shown;
     shown.Title = box.windowTitle();
-    shown.Text = Child<QLabel>(box, "Label1").text();
+    shown.Text = Child<QPlainTextEdit>(box, "Label1").toPlainText();
     shown.InfoPicture = Child<QLabel>(box, "Image1").isVisible();
     shown.QuestionPicture = Child<QLabel>(box, "Image2").isVisible();
     shown.Size = box.size();
@@ -132,7 +133,8 @@ TEST_F(MsgBox, LaysOutAMessageByItsLinesUnderTheInformationPicture) {
         EXPECT_TRUE(shown.OkDefault);
         EXPECT_EQ(shown.CancelCaption, "");
         EXPECT_TRUE(shown.CaptionsWhole);
-        EXPECT_EQ(Child<QLabel>(m_box, "Label1").text(), "") << "the label is emptied afterwards";
+        EXPECT_EQ(Child<QPlainTextEdit>(m_box, "Label1").toPlainText(), "")
+            << "the label is emptied afterwards";
     }
 }
 
@@ -211,21 +213,22 @@ struct Fit {
     QRect Frame;
     bool HorizontalBar = false;
     bool VerticalBar = false;
-    bool WholeTextReachable = false;  ///< scrolling reaches the right and bottom of the text
+    bool EndReachable = false;  ///< scrolled to the far right and bottom, the text's end shows
     QString Text;
 };
 
 Fit Measure(TMsgBoxDlg& box) {
-    auto& area = Child<QScrollArea>(box, "TextArea");
-    const auto& label = Child<QLabel>(box, "Label1");
+    auto& text = Child<QPlainTextEdit>(box, "Label1");
     Fit fit;
     fit.Frame = box.frameGeometry();
-    fit.HorizontalBar = area.horizontalScrollBar()->isVisible();
-    fit.VerticalBar = area.verticalScrollBar()->isVisible();
-    fit.WholeTextReachable =
-        area.horizontalScrollBar()->maximum() + area.viewport()->width() >= label.width() &&
-        area.verticalScrollBar()->maximum() + area.viewport()->height() >= label.height();
-    fit.Text = label.text();
+    fit.HorizontalBar = text.horizontalScrollBar()->isVisible();
+    fit.VerticalBar = text.verticalScrollBar()->isVisible();
+    text.horizontalScrollBar()->setValue(text.horizontalScrollBar()->maximum());
+    text.verticalScrollBar()->setValue(text.verticalScrollBar()->maximum());
+    QTextCursor end(text.document());
+    end.movePosition(QTextCursor::End);
+    fit.EndReachable = text.viewport()->rect().contains(text.cursorRect(end));
+    fit.Text = text.toPlainText();
     return fit;
 }
 
@@ -268,7 +271,7 @@ TEST_F(MsgBox, GrowsForLongLinesAndScrollsWhatTheScreenCannotHold) {
         EXPECT_EQ(fit.Frame.width() > 467, row.wider) << fit.Frame.width();
         EXPECT_EQ(fit.HorizontalBar, row.horizontalBar);
         EXPECT_EQ(fit.VerticalBar, row.verticalBar);
-        EXPECT_TRUE(fit.WholeTextReachable);
+        EXPECT_TRUE(fit.EndReachable);
         EXPECT_TRUE(fit.Text.endsWith(row.lastLine));
     }
 }
@@ -278,25 +281,26 @@ TEST_F(MsgBox, TextCanBeSelectedAndCopiedByMouseAndKeyboard) {
     QClipboard& clipboard = *QGuiApplication::clipboard();
     QString onButton, selectedAll, dragged;
     auto answered = AnswerModal<TMsgBoxDlg>([&](TMsgBoxDlg& box) {
-        auto& label = Child<QLabel>(box, "Label1");
+        auto& text = Child<QPlainTextEdit>(box, "Label1");
         Activate(box);
         clipboard.clear();
         // Ctrl+C while the button has the focus copies the whole message.
         KeyToFocus(Qt::Key_C, Qt::ControlModifier);
         onButton = clipboard.text();
         // Dragging over the start of the heading selects it; Ctrl+C copies the selection.
-        const QFontMetrics metrics(label.font());
-        const QPoint from(0, metrics.height() / 2);
-        const QPoint to(metrics.horizontalAdvance("Error") + 1, from.y());
-        QTest::mousePress(&label, Qt::LeftButton, {}, from);
-        QTest::mouseMove(&label, to);
-        QTest::mouseRelease(&label, Qt::LeftButton, {}, to);
+        const QFontMetrics metrics(text.font());
+        const int margin = static_cast<int>(text.document()->documentMargin());
+        const QPoint from(margin, margin + metrics.height() / 2);
+        const QPoint to(from.x() + metrics.horizontalAdvance("Error") + 1, from.y());
+        QTest::mousePress(text.viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(text.viewport(), to);
+        QTest::mouseRelease(text.viewport(), Qt::LeftButton, {}, to);
         KeyToFocus(Qt::Key_C, Qt::ControlModifier);
         dragged = clipboard.text();
         // Tab reaches the text from the button; there Ctrl+A and Ctrl+C copy it all.
         Child<QPushButton>(box, "OKBtn").setFocus();
         KeyToFocus(Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), &label);
+        EXPECT_EQ(QApplication::focusWidget(), &text);
         clipboard.clear();
         KeyToFocus(Qt::Key_A, Qt::ControlModifier);
         KeyToFocus(Qt::Key_C, Qt::ControlModifier);
@@ -315,10 +319,10 @@ TEST_F(MsgBox, AMessageArrivingWhileTheBoxIsOpenGetsABoxOfItsOwn) {
     QString first, second;
     bool firstStillOpen = false;
     auto answered = AnswerModal<TMsgBoxDlg>([&](TMsgBoxDlg& box) {
-        first = Child<QLabel>(box, "Label1").text();
+        first = Child<QPlainTextEdit>(box, "Label1").toPlainText();
         auto secondAnswered = AnswerModal<TMsgBoxDlg>([&](TMsgBoxDlg& other) {
             EXPECT_NE(&other, &box);
-            second = Child<QLabel>(other, "Label1").text();
+            second = Child<QPlainTextEdit>(other, "Label1").toPlainText();
             other.accept();
         });
         ShowError("second");
