@@ -46,6 +46,11 @@ QString DisplayText(const std::string& labelText) {
     return text;
 }
 
+/// The blank the text view keeps around its text.
+int TextMargin(const QPlainTextEdit& text) {
+    return static_cast<int>(std::ceil(text.document()->documentMargin()));
+}
+
 QLabel* NewPicture(QWidget* parent, QStyle::StandardPixmap picture, const char* objectName,
                    const char* accessibleName) {
     auto* label = new QLabel(parent);
@@ -97,11 +102,10 @@ int TMsgBoxDlg::LineHeight() const {
     return static_cast<int>(std::lround(1.5 * textHeight));
 }
 
-QSize TMsgBoxDlg::TextSize(const QString& text) const {
+int TMsgBoxDlg::TextWidth(const QString& text) const {
     const QFontMetrics metrics = Label1->fontMetrics();
     int widest = 0;
-    int lines = 0;
-    for (qsizetype start = 0; start <= text.size(); ++lines) {
+    for (qsizetype start = 0; start <= text.size();) {
         qsizetype end = text.indexOf(QLatin1Char('\n'), start);
         if (end < 0) {
             end = text.size();
@@ -109,10 +113,9 @@ QSize TMsgBoxDlg::TextSize(const QString& text) const {
         widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, end - start)));
         start = end + 1;
     }
-    // The layout keeps the document's margin on every side, and the caret needs room after the
-    // end of the widest line.
-    const int margins = 2 * static_cast<int>(std::ceil(Label1->document()->documentMargin()));
-    return {widest + margins + Label1->cursorWidth(), lines * metrics.lineSpacing() + margins};
+    // The layout keeps the document's margin on either side, and the caret needs room after
+    // the end of the widest line.
+    return widest + 2 * TextMargin(*Label1) + Label1->cursorWidth();
 }
 
 QRect TMsgBoxDlg::ScreenArea() const {
@@ -126,7 +129,6 @@ QRect TMsgBoxDlg::ScreenArea() const {
 void TMsgBoxDlg::Prepare(const MessageContent& content) {
     const QString text = DisplayText(content.LabelText);
     Label1->setPlainText(text);
-    const QSize textSize = TextSize(text);
 
     // The height is by the number of lines; the width grows to show the longest line whole.
     // Neither may pass the screen: what does not fit then scrolls.
@@ -134,9 +136,9 @@ void TMsgBoxDlg::Prepare(const MessageContent& content) {
     const QSize largest = screenArea.isValid() ? screenArea.size() - kFrameAllowance
                                                : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     int height = LineHeight() * content.LineCount + kBaseHeight;
-    const int margin = static_cast<int>(std::ceil(Label1->document()->documentMargin()));
-    const QPoint textBoxPos = kTextPos - QPoint(margin, margin);
-    int width = std::max(kDesignWidth, textBoxPos.x() + textSize.width() + kTextRightMargin);
+    // The text's box stands out by its margin, so the first character stands where it should.
+    const QPoint textBoxPos = kTextPos - QPoint(TextMargin(*Label1), TextMargin(*Label1));
+    int width = std::max(kDesignWidth, textBoxPos.x() + TextWidth(text) + kTextRightMargin);
     if (height > largest.height()) {
         height = largest.height();
         // Room for the vertical scroll bar, so that it does not hide the ends of the lines.
@@ -173,18 +175,22 @@ void TMsgBoxDlg::Prepare(const MessageContent& content) {
 }
 
 void TMsgBoxDlg::CentreOnMainWindow() {
+    // Placed by the client areas: the window manager's frame is not known before the box shows.
     const QRect screenArea = ScreenArea();
     QRect box(QPoint(), size());
-    box.moveCenter(m_mainWindow != nullptr ? m_mainWindow->window()->frameGeometry().center()
+    box.moveCenter(m_mainWindow != nullptr ? m_mainWindow->window()->geometry().center()
                                            : screenArea.center());
-    // A box wider than the main window may not leave the screen on either side.
+    // A box wider than the main window may not leave the screen on either side; half the room
+    // for the frame is kept on each side.
     if (screenArea.isValid()) {
-        box.moveLeft(std::max(screenArea.left(),
-                              std::min(box.left(), screenArea.right() + 1 - box.width())));
-        box.moveTop(std::max(screenArea.top(),
-                             std::min(box.top(), screenArea.bottom() + 1 - box.height())));
+        const int sideRoom = kFrameAllowance.width() / 2;
+        const int topRoom = kFrameAllowance.height() / 2;
+        const QRect room =
+            screenArea.marginsRemoved(QMargins(sideRoom, topRoom, sideRoom, topRoom));
+        box.moveLeft(std::max(room.left(), std::min(box.left(), room.right() + 1 - box.width())));
+        box.moveTop(std::max(room.top(), std::min(box.top(), room.bottom() + 1 - box.height())));
     }
-    move(box.topLeft());
+    setGeometry(box);
 }
 
 void TMsgBoxDlg::SetDefaultButton(QPushButton* button) {

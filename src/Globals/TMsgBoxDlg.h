@@ -35,8 +35,8 @@ private:
     void Prepare(const MessageContent& content);
     /// Line height of the box: 1.5 times the height of a line of text, rounded.
     int LineHeight() const;
-    /// The room the text takes unscrolled: its widest line by its number of lines.
-    QSize TextSize(const QString& text) const;
+    /// The width the text takes unscrolled: its widest line with the view's margins.
+    int TextWidth(const QString& text) const;
     /// The screen area the box must stay within.
     QRect ScreenArea() const;
     void CentreOnMainWindow();

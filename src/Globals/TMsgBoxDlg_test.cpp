@@ -208,9 +208,9 @@ TEST_F(MsgBox, MessageAndQuestionHaveTwoDistinctPicturesInOnePlace) {
     EXPECT_NE(infoImage, questionImage);
 }
 
-/// How a message of one size showed: the box's frame on the screen and its scroll bars.
+/// How a message of one size showed: the box on the screen and its scroll bars.
 struct Fit {
-    QRect Frame;
+    QRect Geometry;
     bool HorizontalBar = false;
     bool VerticalBar = false;
     bool EndReachable = false;  ///< scrolled to the far right and bottom, the text's end shows
@@ -220,7 +220,7 @@ struct Fit {
 Fit Measure(TMsgBoxDlg& box) {
     auto& text = Child<QPlainTextEdit>(box, "Label1");
     Fit fit;
-    fit.Frame = box.frameGeometry();
+    fit.Geometry = box.geometry();
     fit.HorizontalBar = text.horizontalScrollBar()->isVisible();
     fit.VerticalBar = text.verticalScrollBar()->isVisible();
     text.horizontalScrollBar()->setValue(text.horizontalScrollBar()->maximum());
@@ -241,6 +241,11 @@ TEST_F(MsgBox, GrowsForLongLinesAndScrollsWhatTheScreenCannotHold) {
     // failure and its marker.
     const std::string longReport =
         "#Error# Unknown identifier\r\n" + std::string(100000, 'x') + "<<<";
+    // A line about halfway between the narrowest box and the screen's width.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int wideCount = ((467 + screen.width()) / 2 - 100) /
+                          QFontMetrics(m_box.font()).horizontalAdvance(QLatin1Char('w'));
+    const std::string wideLine(static_cast<std::size_t>(wideCount), 'w');
     const struct {
         const char* name;
         std::string message;
@@ -250,13 +255,13 @@ TEST_F(MsgBox, GrowsForLongLinesAndScrollsWhatTheScreenCannotHold) {
         QString lastLine;  // shown whole at the end of the text
     } rows[] = {
         {"a short line", "short", false, false, false, "short"},
-        {"a line wider than the box", std::string(100, 'w'), true, false, false, QString(100, 'w')},
+        {"a line wider than the box", wideLine, true, false, false,
+         QString::fromStdString(wideLine)},
         {"100,000 characters on one line", longReport, true, true, false,
          QString(100000, 'x') + "<<<"},
         // Wider by the room of the vertical scroll bar.
         {"3,000 lines", manyLines, true, false, true, "\nline 2999"},
     };
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Fit fit;
@@ -266,9 +271,9 @@ TEST_F(MsgBox, GrowsForLongLinesAndScrollsWhatTheScreenCannotHold) {
         });
         ShowError(row.message);
         ASSERT_TRUE(*answered);
-        EXPECT_TRUE(screen.contains(fit.Frame))
+        EXPECT_TRUE(screen.contains(fit.Geometry))
             << "on a screen of " << screen.width() << "x" << screen.height();
-        EXPECT_EQ(fit.Frame.width() > 467, row.wider) << fit.Frame.width();
+        EXPECT_EQ(fit.Geometry.width() > 467, row.wider) << fit.Geometry.width();
         EXPECT_EQ(fit.HorizontalBar, row.horizontalBar);
         EXPECT_EQ(fit.VerticalBar, row.verticalBar);
         EXPECT_TRUE(fit.EndReachable);
@@ -356,16 +361,16 @@ TEST(MsgBoxPlacement, CentredOnTheMainWindowAndKeptOnTheScreen) {
         ASSERT_TRUE(testing::ShowActive(mainWindow));
         TMsgBoxDlg box(&mainWindow);
         ScopedMessagePresenter presenter(box);
-        QRect frame;
+        QRect geometry;
         auto answered = AnswerModal<TMsgBoxDlg>([&](TMsgBoxDlg& shown) {
-            frame = shown.frameGeometry();
+            geometry = shown.geometry();
             shown.accept();
         });
         ShowError(row.message);
         ASSERT_TRUE(*answered);
-        EXPECT_TRUE(screen.contains(frame));
+        EXPECT_TRUE(screen.contains(geometry));
         if (row.centred) {
-            const QPoint offset = frame.center() - mainWindow.frameGeometry().center();
+            const QPoint offset = geometry.center() - mainWindow.geometry().center();
             EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << ", " << offset.y();
         }
     }
