@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
 
 #include <string>
 
@@ -12,6 +13,9 @@ class QPushButton;
 
 namespace qv {
 
+/// The tree has three levels: the root "Units", the categories in the catalogue's order, and
+/// under an open category the long names of its units, sorted in the locale's order. A
+/// category's units exist only while it is open. Cancel is the default button.
 class TSelectUnitDlg : public QDialog {
     Q_OBJECT
 
@@ -24,14 +28,22 @@ public:
     const std::string& SelectedUnit() const { return m_selectedUnit; }
 
 private:
+    /// Root and categories afresh from the catalogue, categories closed.
     void RebuildTree();
+    /// Fills a category that opened with its units.
     void UnitsTVExpanding(QTreeWidgetItem* item);
+    /// Empties a category that closed; it keeps its indicator, so it can open again.
     void UnitsTVCollapsed(QTreeWidgetItem* item);
-    void UnitsTVDblClick();
+    /// A unit closes the dialog with OK; any other node opens with everything below it.
+    void UnitsTVDblClick(QTreeWidgetItem* item);
+    /// The selected node; null when there is none.
+    QTreeWidgetItem* SelectedItem() const;
 
     QTreeWidget* UnitsTV;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
+    QIcon m_categoryIcon;
+    QIcon m_unitIcon;
     std::string m_selectedUnit;
 };
 
