@@ -15,13 +15,15 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
     icon->setAlignment(Qt::AlignCenter);
-    auto* product = new QLabel(QApplication::applicationName(), this);
+    auto* product = new QLabel(this);
+    m_product = product;
     product->setObjectName("ProductName");
     QFont large = product->font();
     large.setPointSizeF(large.pointSizeF() * 1.5);
     large.setBold(true);
     product->setFont(large);
-    auto* version = new QLabel("Version " + QApplication::applicationVersion(), this);
+    auto* version = new QLabel(this);
+    m_version = version;
     version->setObjectName("Version");
     auto* comments = new QLabel("General purpose expression calculator", this);
     comments->setObjectName("Comments");
@@ -40,6 +42,12 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     layout->addSpacing(8);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+    m_product->setText(QApplication::applicationName());
+    m_version->setText("Version " + QApplication::applicationVersion());
+    QDialog::showEvent(event);
 }
 
 }  // namespace qv

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+class QLabel;
+
 namespace qv {
 
 class TAboutBox : public QDialog {
@@ -10,6 +12,14 @@ class TAboutBox : public QDialog {
 
 public:
     explicit TAboutBox(QWidget* parent);
+
+protected:
+    /// Name and version are read when the box shows: the application sets them after start.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLabel* m_product;
+    QLabel* m_version;
 };
 
 }  // namespace qv

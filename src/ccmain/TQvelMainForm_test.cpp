@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTreeWidget>
 
 #include <fstream>
 #include <iterator>
@@ -25,6 +27,8 @@
 #include "GuiTest/GuiTestSupport.h"
 #include "Globals/TMsgBoxDlg.h"
 #include "Globals/TSettings.h"
+#include "SelUnit/TSelectUnitDlg.h"
+#include "ccmain/TAboutBox.h"
 #include "ccmain/ExpressionEditor.h"
 
 namespace qv {
@@ -91,9 +95,7 @@ protected:
     std::shared_ptr<QString> ExpectMessage() {
         auto text = std::make_shared<QString>();
         AnswerModal<TMsgBoxDlg>([text](TMsgBoxDlg& box) {
-            for (QLabel* label : box.findChildren<QLabel*>()) {
-                *text += label->text();
-            }
+            *text = box.findChild<QPlainTextEdit*>("Label1")->toPlainText();
             box.accept();
         });
         return text;
@@ -375,6 +377,74 @@ TEST_F(MainFormTest, SyntaxHighlightSwitchIsStoredInTheSettings) {
     item->trigger();
     EXPECT_TRUE(Settings().SyntaxHighlight);
     EXPECT_FALSE(m_editor->document()->firstBlock().layout()->formats().isEmpty());
+}
+
+TEST_F(MainFormTest, UnitsKeyInsertsTheChosenUnitInBracketsUnlessOneIsOpen) {
+    const auto chooseMeter = [](TSelectUnitDlg& dialog) {
+        auto* tree = dialog.findChild<QTreeWidget*>("UnitsTV");
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        for (int i = 0; i < root->childCount(); ++i) {
+            if (root->child(i)->text(0) == "Distance") {
+                root->child(i)->setExpanded(true);
+                for (int j = 0; j < root->child(i)->childCount(); ++j) {
+                    if (root->child(i)->child(j)->text(0) == "meter") {
+                        tree->setCurrentItem(root->child(i)->child(j));
+                    }
+                }
+            }
+        }
+        dialog.accept();
+    };
+    const struct {
+        const char* before;
+        int caret;
+        const char* after;
+    } rows[] = {{"", 0, "[meter]"}, {"5 ", 2, "5 [meter]"}, {"5 [", 3, "5 [meter"},
+                {"[x", 2, "[x[meter]"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.before);
+        SetText(row.before);
+        Select(row.caret, 0);
+        AnswerModal<TSelectUnitDlg>(chooseMeter);
+        Click("UnitNameBtn");
+        EXPECT_EQ(Text(), row.after);
+        EXPECT_EQ(Caret(), static_cast<int>(QString(row.after).size()));
+    }
+    // Cancelled: nothing is inserted.
+    SetText("5 ");
+    AnswerModal<TSelectUnitDlg>([](TSelectUnitDlg& dialog) { dialog.reject(); });
+    Click("UnitNameBtn");
+    EXPECT_EQ(Text(), "5 ");
+}
+
+TEST_F(MainFormTest, InsertKeyTypesThePickedDateAndTheTimeTabResetsIt) {
+    auto* picker = m_form->findChild<QDateTimeEdit*>("DateDT");
+    auto* functions = m_form->findChild<QTabWidget*>("FuncPC");
+    functions->setCurrentIndex(2);
+    EXPECT_EQ(picker->date(), QDate::currentDate());
+    picker->setDate(QDate(2024, 3, 5));
+    SetText("");
+    Click("InsDateBtn");
+    EXPECT_EQ(Text(), "'05.03.2024'");
+    functions->setCurrentIndex(0);
+    functions->setCurrentIndex(2);
+    EXPECT_EQ(picker->date(), QDate::currentDate());
+}
+
+TEST_F(MainFormTest, AboutBoxNamesTheProgramAndItsVersion) {
+    QApplication::setApplicationName("Quorvel");
+    QApplication::setApplicationVersion("2.1");
+    auto texts = std::make_shared<QStringList>();
+    AnswerModal<TAboutBox>([texts](TAboutBox& box) {
+        for (QLabel* label : box.findChildren<QLabel*>()) {
+            *texts << label->text();
+        }
+        box.findChild<QPushButton*>("OKButton")->click();
+    });
+    Action("AboutAction")->trigger();
+    EXPECT_TRUE(texts->contains("Quorvel"));
+    EXPECT_TRUE(texts->contains("Version 2.1"));
+    EXPECT_TRUE(texts->contains("General purpose expression calculator"));
 }
 
 TEST_F(MainFormTest, HomePageOpensTheProductAddress) {
