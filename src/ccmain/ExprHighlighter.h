@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QSyntaxHighlighter>
+#include <QTextCharFormat>
 
 #include <array>
 
@@ -17,14 +18,11 @@ class ExprHighlighter : public QSyntaxHighlighter {
     Q_OBJECT
 
 public:
-    /// Bracket colours by depth modulo 5: green, fuchsia, blue, lime, yellow. The outermost
-    /// pair (depth 1) is fuchsia.
+    /// Bracket colours by depth modulo 5: green, fuchsia, blue, lime, yellow. A "(" takes the
+    /// colour of the depth it opens, a ")" that of the depth it closes, so the outermost pair
+    /// (depth 1) is fuchsia; a ")" with no "(" open is red. After more ")" than "(" the depth
+    /// is negative and counts down the table from its end (a "(" opening depth -1 is yellow).
     static const std::array<QColor, 5> kNest;
-    /// The colour of a "(" at depth (after counting it) or of a ")" at depth (before
-    /// uncounting it): kNest by the depth modulo 5, counted from below for a negative depth
-    /// (so -1 is yellow); a ")" at depth 0 or below is red.
-    static QColor OpenColor(int depth);
-    static QColor CloseColor(int depth);
 
     explicit ExprHighlighter(QTextDocument* document);
 
@@ -36,8 +34,23 @@ protected:
     void highlightBlock(const QString& text) override;
 
 private:
+    const QTextCharFormat& NestFormat(int depth) const;
+    const QTextCharFormat& ClassFormat(std::uint8_t lexemeClass) const;
+
+    // The formats in use, one per colour and style.
+    static constexpr std::size_t kFirstNestFormat = 0;  // five: kNest's colours
+    static constexpr std::size_t kRedFormat = 5;
+    static constexpr std::size_t kBlackFormat = 6;
+    static constexpr std::size_t kOperatorFormat = 7;
+    static constexpr std::size_t kTealFormat = 8;
+    static constexpr std::size_t kBlueFormat = 9;
+    static constexpr std::size_t kNavyFormat = 10;
+    static constexpr std::size_t kMaroonFormat = 11;
+    static constexpr std::size_t kStringFormat = 12;
+
     bool m_enabled = true;
     TCustomCode m_lexer;
+    std::array<QTextCharFormat, 13> m_formats;
 };
 
 }  // namespace qv
