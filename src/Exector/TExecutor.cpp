@@ -119,15 +119,9 @@ ArgumentCount ArgumentCountOf(std::uint8_t code) {
 }
 
 // The parse levels open on this thread, over all compilers, and the formula values under
-// evaluation. Everything runs on one thread; the counters keep nested compilers within the
-// stack's reach.
+// evaluation. The counters keep nested compilers within the stack's reach.
 thread_local int t_nestingDepth = 0;
 thread_local int t_formulaDepth = 0;
-// The variables of the innermost evaluation running on this thread, for the engine's own
-// evaluation of a formula value it pops.
-thread_local const VariableStore* t_activeStore = nullptr;
-// The variables of a formula value popped outside any evaluation.
-const VariableStore* g_outsideStore = nullptr;
 
 /// One open parse level for as long as it lives.
 class NestingLevel {
@@ -147,20 +141,6 @@ public:
     FormulaLevel(const FormulaLevel&) = delete;
     FormulaLevel& operator=(const FormulaLevel&) = delete;
     static bool Full() { return t_formulaDepth >= kFormulaNestingLimit; }
-};
-
-/// Makes store the active one for as long as it lives.
-class ActiveStore {
-public:
-    explicit ActiveStore(const VariableStore* store) : m_previous(t_activeStore) {
-        t_activeStore = store;
-    }
-    ~ActiveStore() { t_activeStore = m_previous; }
-    ActiveStore(const ActiveStore&) = delete;
-    ActiveStore& operator=(const ActiveStore&) = delete;
-
-private:
-    const VariableStore* m_previous;
 };
 
 /// A name on the evaluation chain for as long as it lives; nothing without a chain.
@@ -183,32 +163,7 @@ private:
     std::vector<std::string>* m_chain;
 };
 
-/// The engine's evaluator of popped formula values: a fresh compiler each time, no chain.
-class CompilerFormulaEvaluator : public FormulaEvaluator {
-public:
-    void EvaluateFormula(TValue& value) override {
-        if (FormulaLevel::Full()) {
-            value.Clear();
-            value.SetError(kFormulaTooDeep);
-            return;
-        }
-        FormulaLevel level;
-        TExecutor compiler(t_activeStore != nullptr ? t_activeStore : g_outsideStore);
-        const std::string source = value.Text;
-        const TValue& result = compiler.Evaluate(nullptr, source);
-        value.Clear();
-        value.Assign(result);
-    }
-};
-
-CompilerFormulaEvaluator g_formulaEvaluator;
-
 }  // namespace
-
-void InstallFormulaEvaluator(const VariableStore* outsideStore) {
-    g_outsideStore = outsideStore;
-    SetFormulaEvaluator(&g_formulaEvaluator);
-}
 
 std::vector<std::string> SplitSourceLines(std::string_view source) {
     std::vector<std::string> lines;
@@ -231,9 +186,7 @@ std::uint8_t TExecutor::FunctionCodeOf(std::string_view name) {
 
 TExecutor::TExecutor(const VariableStore* store)
     : Result(NewValue("TExecutor.Create")), m_store(store) {
-    if (CurrentFormulaEvaluator() == nullptr) {
-        InstallFormulaEvaluator();
-    }
+    Processor.SetFormulaEvaluator(this);
 }
 
 TExecutor::~TExecutor() = default;
@@ -254,9 +207,31 @@ const TValue& TExecutor::Evaluate(std::vector<std::string>* chain, std::string_v
     // Lines is empty now; filled in place, its vector keeps its memory between evaluations.
     AppendTextLines(source, Lines);
     EvalChain = chain;
-    const ActiveStore active(m_store);
     Run();
     return *Result;
+}
+
+void TExecutor::EvaluateFormula(TValue& value) {
+    if (FormulaLevel::Full()) {
+        value.Clear();
+        value.SetError(kFormulaTooDeep);
+        return;
+    }
+    const FormulaLevel level;
+    // A fresh compiler: this one is in the middle of its own evaluation.
+    TExecutor compiler(m_store);
+    compiler.Processor.SetObserver(Processor.Observer());
+    const std::string source = value.Text;
+    const TValue& result = compiler.Evaluate(nullptr, source);
+    value.Clear();
+    value.Assign(result);
+}
+
+bool TExecutor::ExecuteOperation(std::uint8_t code) {
+    if (Processor.Observer() != nullptr) {
+        Processor.SourceOffset = EndOffset();
+    }
+    return Processor.ExecuteOperation(code);
 }
 
 bool TExecutor::AtPunctuation(char c) const {
@@ -300,7 +275,7 @@ bool TExecutor::Disjunction() {
         if (!Conjunction()) {
             return false;
         }
-        if (!Processor.ExecuteOperation(opOr)) {
+        if (!ExecuteOperation(opOr)) {
             // The engine's message alone says what went wrong.
             Message.clear();
             return ReportError();
@@ -321,7 +296,7 @@ bool TExecutor::Conjunction() {
         if (!Negation()) {
             return false;
         }
-        if (!Processor.ExecuteOperation(opAnd)) {
+        if (!ExecuteOperation(opAnd)) {
             Message.clear();
             return ReportError();
         }
@@ -342,7 +317,7 @@ bool TExecutor::Negation() {
     if (!Negation()) {
         return false;
     }
-    if (!Processor.ExecuteOperation(opNot)) {
+    if (!ExecuteOperation(opNot)) {
         Message.clear();
         return ReportError();
     }
@@ -383,7 +358,7 @@ bool TExecutor::Relation() {
         Message.clear();
         return ReportError();
     }
-    if (!Processor.ExecuteOperation(code)) {
+    if (!ExecuteOperation(code)) {
         Message = std::string(kExecutionError) + op;
         return ReportError();
     }
@@ -410,7 +385,7 @@ bool TExecutor::Sum() {
         } else if (op == "-") {
             code = opSubtract;
         }
-        if (!Processor.ExecuteOperation(code)) {
+        if (!ExecuteOperation(code)) {
             Message = std::string(kExecutionError) + op;
             return ReportError();
         }
@@ -444,7 +419,7 @@ bool TExecutor::Product() {
         } else if (op == "&&") {
             code = opConcat;
         }
-        if (!Processor.ExecuteOperation(code)) {
+        if (!ExecuteOperation(code)) {
             Message = std::string(kExecutionError) + op;
             return ReportError();
         }
@@ -465,7 +440,7 @@ bool TExecutor::Term() {
                 if (!Term()) {
                     return false;
                 }
-                if (!Processor.ExecuteOperation(opNegate)) {
+                if (!ExecuteOperation(opNegate)) {
                     Message = std::string(kExecutionError) + "-";
                     return ReportError();
                 }
@@ -558,9 +533,8 @@ bool TExecutor::StandFunction() {
         Message = kOpenExpected;
         return ReportError();
     }
-    Processor.Operation = opFunction;
     Processor.FunctionCode = code;
-    if (!Processor.Execute()) {
+    if (!ExecuteOperation(opFunction)) {
         Message = kFunctionFailed;
         return ReportError();
     }
@@ -611,6 +585,7 @@ ValuePtr TExecutor::EvaluateName(const std::string& name) {
     if (!Child) {
         Child = std::make_unique<TExecutor>(m_store);
     }
+    Child->Processor.SetObserver(Processor.Observer());
     {
         const FormulaLevel level;
         const ChainEntry entry(EvalChain, varName);

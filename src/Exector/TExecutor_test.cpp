@@ -271,11 +271,11 @@ TEST_F(TExecutorTest, KeepsTheNestingLimitAcrossFormulaValues) {
     EXPECT_EQ(Run("V0"), "1");
 }
 
-// The engine evaluates a formula value it pops through the compiler.
-TEST_F(TExecutorTest, EvaluatesAFormulaValuePoppedByTheEngine) {
+// The engine evaluates a formula value it pops through the compiler that owns it, over that
+// compiler's variables.
+TEST_F(TExecutorTest, EvaluatesAFormulaValuePoppedByTheEngineOverItsOwnVariables) {
     store.Set("K", "5");
     store.Set("SELF", "SELF", vkFormula);
-    InstallFormulaEvaluator(&store);
     struct FormulaRow {
         const char* formula;
         const char* shown;
@@ -288,7 +288,7 @@ TEST_F(TExecutorTest, EvaluatesAFormulaValuePoppedByTheEngine) {
     };
     for (const FormulaRow& row : rows) {
         SCOPED_TRACE(row.formula);
-        TProcessor processor;
+        TProcessor& processor = executor.Processor;
         ValuePtr formula = NewValue();
         formula->Kind = vkFormula;
         formula->Text = row.formula;
@@ -302,7 +302,62 @@ TEST_F(TExecutorTest, EvaluatesAFormulaValuePoppedByTheEngine) {
             EXPECT_EQ(popped->Text.rfind("#Error# Formula nesting too deep", 0), 0u);
         }
     }
-    InstallFormulaEvaluator(nullptr);
+    // An engine of its own has no evaluator: the formula comes off as it is.
+    TProcessor alone;
+    ValuePtr formula = NewValue();
+    formula->Kind = vkFormula;
+    formula->Text = "2 * 3";
+    alone.Push(*formula);
+    EXPECT_EQ(alone.Pop()->Kind, vkFormula);
+}
+
+/// Writes down every operation of an engine, one line each: operation (and function) code,
+/// operands as popped, the result or "failed: " and the message, the compiler's position.
+class RecordingObserver : public EngineObserver {
+public:
+    void OperationExecuted(const ExecutedOperation& operation) override {
+        std::string line = std::to_string(operation.Operation);
+        if (operation.Operation == opFunction) {
+            line += "/" + std::to_string(operation.FunctionCode);
+        }
+        line += " (";
+        for (std::size_t i = 0; i < operation.Operands.size(); ++i) {
+            line += (i == 0 ? "" : ", ") + operation.Operands[i];
+        }
+        line += ") ";
+        line += operation.Failed ? "failed: " : "";
+        line += std::string(operation.Result) + " @" + std::to_string(operation.SourceOffset);
+        Lines.push_back(line);
+    }
+    std::vector<std::string> Lines;
+};
+
+TEST_F(TExecutorTest, TellsTheEngineObserverEveryOperationWithOperandsResultAndPosition) {
+    RecordingObserver observer;
+    executor.Processor.SetObserver(&observer);
+    // Positions are those just after the lexeme that follows the last operand; the end of the
+    // text counts its line break.
+    EXPECT_EQ(Run("2 * ABS(-3) + 1"), "7");
+    EXPECT_EQ(observer.Lines, (std::vector<std::string>{
+                                  "1 (3) -3 @12",
+                                  "8/6 (-3) 3 @14",
+                                  "4 (3, 2) 6 @14",
+                                  "2 (1, 6) 7 @18",
+                              }));
+    // A failed operation, and the operations of a formula value evaluated on the way.
+    observer.Lines.clear();
+    store.Set("F", "4 - 1", vkFormula);
+    Run("F / 0");
+    EXPECT_EQ(observer.Lines,
+              (std::vector<std::string>{
+                  "3 (1, 4) 3 @8",
+                  "5 (0, 3) failed: Division by zero or denominator interval contains zero @8",
+              }));
+    // Without an observer nothing is recorded.
+    executor.Processor.SetObserver(nullptr);
+    observer.Lines.clear();
+    Run("1 + 1");
+    EXPECT_TRUE(observer.Lines.empty());
 }
 
 TEST(SplitSourceLines, BreaksAtCrLfCrOrLf) {

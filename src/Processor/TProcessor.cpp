@@ -13,8 +13,6 @@ namespace qv {
 
 namespace {
 
-FormulaEvaluator* g_formulaEvaluator = nullptr;
-
 // Messages of the dispatcher.
 constexpr std::string_view kStackEmpty = "Stack is empty";
 constexpr std::string_view kUnknownOperation = "Unknown operation code";
@@ -160,19 +158,12 @@ bool RunPair(std::uint8_t operation, const TValue& left, const TValue& right, TV
 
 }  // namespace
 
-void SetFormulaEvaluator(FormulaEvaluator* evaluator) {
-    g_formulaEvaluator = evaluator;
-}
-
-FormulaEvaluator* CurrentFormulaEvaluator() {
-    return g_formulaEvaluator;
-}
-
 void TProcessor::Reset() {
     ErrorFlag = false;
     ErrorText.clear();
     Operation = 0;
     FunctionCode = 0;
+    SourceOffset = 0;
     m_arguments.clear();
     m_targetUnits.clear();
     m_targetForm = TUnitNF();
@@ -198,20 +189,44 @@ ValuePtr TProcessor::PopRaw() {
 ValuePtr TProcessor::Pop() {
     ValuePtr value = PopRaw();
     // A formula travels as its source text; whoever pops it gets its current value.
-    if (value && value->Kind == vkFormula && g_formulaEvaluator != nullptr) {
-        g_formulaEvaluator->EvaluateFormula(*value);
+    if (value && value->Kind == vkFormula && m_formulaEvaluator != nullptr) {
+        m_formulaEvaluator->EvaluateFormula(*value);
+    }
+    if (m_observer != nullptr && value) {
+        NoteOperand(*value);
     }
     return value;
 }
 
 bool TProcessor::Execute() {
+    if (m_observer != nullptr) {
+        m_operandTexts.clear();
+    }
     Exe();
     if (ErrorFlag) {
         ValuePtr message = NewValue("TProcessor.Execute");
         message->Text = ErrorText;
         Stack.push_back(std::move(message));
     }
+    if (m_observer != nullptr) {
+        TellObserver();
+    }
     return !ErrorFlag;
+}
+
+void TProcessor::TellObserver() {
+    ExecutedOperation executed;
+    executed.Operation = Operation;
+    executed.FunctionCode = Operation == opFunction ? FunctionCode : 0;
+    executed.Operands = m_operandTexts;
+    executed.Failed = ErrorFlag;
+    if (ErrorFlag) {
+        executed.Result = ErrorText;
+    } else if (!Stack.empty()) {
+        executed.Result = Stack.back()->Text;
+    }
+    executed.SourceOffset = SourceOffset;
+    m_observer->OperationExecuted(executed);
 }
 
 bool TProcessor::ExecuteOperation(std::uint8_t code) {
@@ -346,7 +361,11 @@ void TProcessor::ExecuteFunction(ValuePtr& result) {
         case CallGroup::DateTime:
         case CallGroup::Plain:
         case CallGroup::Refused: {
+            // ISFORMULA looks at the formula itself, not at its value.
             const ValuePtr parameter = code == kFunctionIsFormula ? PopRaw() : Pop();
+            if (code == kFunctionIsFormula && m_observer != nullptr && parameter) {
+                NoteOperand(*parameter);
+            }
             if (!parameter) {
                 message = kParameterNotDefined;
                 ok = false;

@@ -57,19 +57,15 @@ bool Call(TProcessor& processor, std::uint8_t code, const std::vector<Argument>&
 }
 
 /// Installs an evaluator that makes every formula "42" and counts the calls.
-class FormulaEvaluatorGuard : public FormulaEvaluator {
+/// Evaluates every formula to 42 and counts the calls.
+class CountingEvaluator : public FormulaEvaluator {
 public:
-    FormulaEvaluatorGuard() : m_previous(CurrentFormulaEvaluator()) { SetFormulaEvaluator(this); }
-    ~FormulaEvaluatorGuard() override { SetFormulaEvaluator(m_previous); }
     void EvaluateFormula(TValue& value) override {
         ++Calls;
         value.Clear();
         value.Text = "42";
     }
     int Calls = 0;
-
-private:
-    FormulaEvaluator* m_previous;
 };
 
 TEST(TProcessor, NamesTheMissingOperandOfEachOperation) {
@@ -198,8 +194,9 @@ TEST(TProcessor, PushKeepsItsOwnCopy) {
 }
 
 TEST(TProcessor, PopEvaluatesAFormulaAndPopRawDoesNot) {
-    FormulaEvaluatorGuard evaluator;
+    CountingEvaluator evaluator;
     TProcessor processor;
+    processor.SetFormulaEvaluator(&evaluator);
     PushValue(processor, "6*7", vkFormula);
     PushValue(processor, "6*7", vkFormula);
     const ValuePtr raw = processor.PopRaw();
@@ -217,8 +214,9 @@ TEST(TProcessor, PopEvaluatesAFormulaAndPopRawDoesNot) {
 }
 
 TEST(FunctionCall, IsFormulaSeesTheFormulaItself) {
-    FormulaEvaluatorGuard evaluator;
+    CountingEvaluator evaluator;
     TProcessor processor;
+    processor.SetFormulaEvaluator(&evaluator);
     EXPECT_TRUE(Call(processor, 34, {{"1+1", vkFormula}}));
     EXPECT_EQ(evaluator.Calls, 0);
     EXPECT_EQ(Dump(processor), "7 | True");

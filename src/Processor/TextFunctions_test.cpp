@@ -44,7 +44,7 @@ TEST(TypeTests, ClassifyTheArgument) {
 
 // Drives the engine as the compiler does for a call with one argument of the given kind.
 std::string CallWith(std::uint8_t functionCode, std::uint8_t kind, const std::string& text) {
-    TExecutor executor(nullptr);  // installs the evaluator of formula values
+    TExecutor executor(nullptr);  // its engine evaluates formula values through it
     TProcessor& processor = executor.Processor;
     ValuePtr marker = NewValue();
     marker->SetCallMarker("F");
