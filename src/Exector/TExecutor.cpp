@@ -3,12 +3,11 @@
 #include "Exector/TExecutor.h"
 
 #include <algorithm>
-#include <array>
-#include <unordered_map>
 #include <utility>
 
 #include "Globals/Messages.h"
 #include "Globals/Win1251.h"
+#include "Processor/FunctionTable.h"
 
 namespace qv {
 
@@ -42,80 +41,35 @@ constexpr std::string_view kNotWordRu = "\xCD\xC5";
 /// (so does a "&" that ends a line, being part of "&&").
 constexpr std::string_view kProductOperators = "MOD DIV * / /: % &&";
 
-constexpr std::uint8_t kFunctionPi = 24;
-constexpr std::uint8_t kFunctionNow = 38;
-
 /// True when text is non-empty and occurs anywhere in list: the operator tests look at the
 /// text alone, as plain substrings.
 bool OccursIn(std::string_view text, std::string_view list) {
     return !text.empty() && list.find(text) != std::string_view::npos;
 }
 
-struct FunctionName {
-    std::string_view Name;
+struct OperatorCode {
+    std::string_view Text;
     std::uint8_t Code;
 };
 
-// Built-in function codes. Names of the function list that are missing here have code 0.
-constexpr std::array<FunctionName, 71> kFunctionCodes = {{
-    {"SETUNITS", 1},    {"COMPAREUNITS", 2}, {"GETUNITS", 3},      {"GETNUMBER", 4},
-    {"SIGN", 5},        {"ABS", 6},          {"ROUND", 7},         {"TRUNC", 8},
-    {"EXP", 9},         {"LN", 10},          {"POWER", 11},        {"LOGN", 12},
-    {"SIN", 13},        {"COS", 14},         {"TAN", 15},          {"COTAN", 16},
-    {"ARCSIN", 17},     {"ARCCOS", 18},      {"ARCTAN", 19},       {"SINH", 20},
-    {"COSH", 21},       {"TANH", 22},        {"SQRT", 23},         {"PI", 24},
-    {"ISNULL", 25},     {"ISNUMERIC", 26},   {"ISINTEGER", 27},    {"ISREAL", 28},
-    {"ISDATETIME", 29}, {"ISBOOLEAN", 30},   {"ISERROR", 31},      {"ISTEXT", 32},
-    {"ISSTRING", 33},   {"ISFORMULA", 34},   {"ISIDENTIFIER", 35}, {"ISUNIT", 36},
-    {"IFF", 37},        {"NOW", 38},         {"DATE", 39},         {"TIME", 40},
-    {"DAY", 41},        {"MONTH", 42},       {"YEAR", 43},         {"HOURS", 44},
-    {"MINUTES", 45},    {"SECONDS", 46},     {"INCYEAR", 47},      {"INCMONTH", 48},
-    {"INCDAY", 49},     {"INCHOURS", 50},    {"INCMINUTES", 51},   {"INCSECONDS", 52},
-    {"LEN", 53},        {"SUBSTR", 54},      {"UPPER", 55},        {"LOWER", 56},
-    {"AT", 57},         {"TRIM", 58},        {"LTRIM", 59},        {"RTRIM", 60},
-    {"LINECOUNT", 61},  {"ADDLINES", 62},    {"DELETELINES", 63},  {"INSERTLINES", 64},
-    {"SUM", 65},        {"MEAN", 66},        {"MAX", 67},          {"MIN", 68},
-    {"COUNT", 69},      {"RUN", 70},         {"RPOWER", 71},
-}};
-
-struct ArgumentCount {
-    int Fewest;
-    int Most;
+// Operation codes of the two-operand operator texts. A text the grammar accepts that is not
+// here ("IN", "$", ":=", a "&" that ends a line) executes opNone in a sum or a product and is
+// an error in a comparison.
+constexpr OperatorCode kOperatorCodes[] = {
+    {"+", opAdd},     {"-", opSubtract},   {"*", opMultiply},      {"/", opDivide},
+    {"DIV", opDiv},   {"/:", opDiv},       {"MOD", opMod},         {"%", opMod},
+    {"&&", opConcat}, {"=", opEqual},      {"==", opEqual},        {"<", opLess},
+    {">", opGreater}, {"<=", opLessEqual}, {">=", opGreaterEqual}, {"<>", opNotEqual},
 };
 
-/// How many arguments a call of the function code takes.
-ArgumentCount ArgumentCountOf(std::uint8_t code) {
-    switch (code) {
-        case kFunctionPi:
-        case kFunctionNow:
-        case 0:
-            return {0, 0};
-        case 1:
-        case 2:
-        case 11:
-        case 12:
-        case 57:
-            return {2, 2};
-        case 7:  // ROUND: the number, and optionally the digits
-            return {1, 2};
-        case 37:  // IFF
-        case 71:  // RPOWER
-            return {3, 3};
-        case 54:  // SUBSTR: the text, the start, and optionally the count
-            return {2, 3};
-        default:
-            break;
+/// The operation code of an operator text; opNone for a text without one.
+std::uint8_t OperationOf(std::string_view text) {
+    for (const OperatorCode& entry : kOperatorCodes) {
+        if (entry.Text == text) {
+            return entry.Code;
+        }
     }
-    if (code >= 47 && code <= 52) {
-        return {2, 2};
-    }
-    if (code >= 62 && code <= 64) {
-        return {2, 2};
-    }
-    if (code >= 65 && code <= 69) {  // the aggregates
-        return {1, 999999};
-    }
-    return {1, 1};
+    return opNone;
 }
 
 // The parse levels open on this thread, over all compilers, and the formula values under
@@ -169,19 +123,6 @@ std::vector<std::string> SplitSourceLines(std::string_view source) {
     std::vector<std::string> lines;
     AppendTextLines(source, lines);
     return lines;
-}
-
-std::uint8_t TExecutor::FunctionCodeOf(std::string_view name) {
-    // Looked up at every call the compiler meets, so the table is indexed once.
-    static const std::unordered_map<std::string_view, std::uint8_t> kCodeOfName = [] {
-        std::unordered_map<std::string_view, std::uint8_t> table;
-        for (const FunctionName& entry : kFunctionCodes) {
-            table.emplace(entry.Name, entry.Code);  // the first entry of a name counts
-        }
-        return table;
-    }();
-    const auto found = kCodeOfName.find(name);
-    return found != kCodeOfName.end() ? found->second : 0;
 }
 
 TExecutor::TExecutor(const VariableStore* store)
@@ -340,20 +281,8 @@ bool TExecutor::Relation() {
     if (!Sum()) {
         return false;
     }
-    std::uint8_t code = 0;
-    if (op == "=" || op == "==") {
-        code = opEqual;
-    } else if (op == ">=") {
-        code = opGreaterEqual;
-    } else if (op == "<=") {
-        code = opLessEqual;
-    } else if (op == ">") {
-        code = opGreater;
-    } else if (op == "<") {
-        code = opLess;
-    } else if (op == "<>") {
-        code = opNotEqual;
-    } else {
+    const std::uint8_t code = OperationOf(op);
+    if (code == opNone) {
         // A text that only happens to occur in the list, such as the name N inside " IN ".
         Message.clear();
         return ReportError();
@@ -379,13 +308,7 @@ bool TExecutor::Sum() {
         if (!Product()) {
             return false;
         }
-        std::uint8_t code = opNone;  // IN
-        if (op == "+") {
-            code = opAdd;
-        } else if (op == "-") {
-            code = opSubtract;
-        }
-        if (!ExecuteOperation(code)) {
+        if (!ExecuteOperation(OperationOf(op))) {
             Message = std::string(kExecutionError) + op;
             return ReportError();
         }
@@ -407,19 +330,7 @@ bool TExecutor::Product() {
         if (!Term()) {
             return false;
         }
-        std::uint8_t code = opNone;  // a "&" that ends a line
-        if (op == "*") {
-            code = opMultiply;
-        } else if (op == "/") {
-            code = opDivide;
-        } else if (op == "MOD" || op == "%") {
-            code = opMod;
-        } else if (op == "DIV" || op == "/:") {
-            code = opDiv;
-        } else if (op == "&&") {
-            code = opConcat;
-        }
-        if (!ExecuteOperation(code)) {
+        if (!ExecuteOperation(OperationOf(op))) {
             Message = std::string(kExecutionError) + op;
             return ReportError();
         }
@@ -492,7 +403,7 @@ bool TExecutor::Term() {
 }
 
 bool TExecutor::StandFunction() {
-    const std::uint8_t code = FunctionCodeOf(LexemeText);
+    const FunctionInfo& function = FunctionNamed(LexemeText);
     // The marker tells the engine where this call's arguments begin.
     ValuePtr marker = NewValue("TExecutor.StandFunction");
     marker->SetCallMarker(LexemeText);
@@ -500,7 +411,6 @@ bool TExecutor::StandFunction() {
 
     NextLexeme();
     if (AtPunctuation('(')) {
-        const ArgumentCount count = ArgumentCountOf(code);
         int arguments = 0;
         for (;;) {
             NextLexeme();
@@ -508,7 +418,7 @@ bool TExecutor::StandFunction() {
                 break;
             }
             ++arguments;
-            if (arguments > count.Most) {
+            if (arguments > function.MostArguments) {
                 Message = kTooManyParameters;
                 return ReportError();
             }
@@ -520,7 +430,7 @@ bool TExecutor::StandFunction() {
                 break;
             }
         }
-        if (arguments < count.Fewest) {
+        if (arguments < function.FewestArguments) {
             Message = kNotEnoughParameters;
             return ReportError();
         }
@@ -529,11 +439,11 @@ bool TExecutor::StandFunction() {
             return ReportError();
         }
         NextLexeme();
-    } else if (code != kFunctionPi && code != kFunctionNow) {
+    } else if (function.Group != CallGroup::NoArgument) {
         Message = kOpenExpected;
         return ReportError();
     }
-    Processor.FunctionCode = code;
+    Processor.FunctionCode = function.Code;
     if (!ExecuteOperation(opFunction)) {
         Message = kFunctionFailed;
         return ReportError();

@@ -57,9 +57,6 @@ public:
     /// chain, when given, lists the formula variables being evaluated, for the loop check.
     const TValue& Evaluate(std::vector<std::string>* chain, std::string_view source);
 
-    /// The function code of a built-in function name (upper case); 0 for the names without one.
-    static std::uint8_t FunctionCodeOf(std::string_view name);
-
 private:
     // Parse levels, lowest precedence first. Each returns true with its value pushed and the
     // next lexeme current, or false after an error was reported.

@@ -140,29 +140,6 @@ TEST_F(TExecutorTest, FramesFunctionCalls) {
     }
 }
 
-TEST_F(TExecutorTest, GivesCodesToTheFunctionNames) {
-    EXPECT_EQ(TExecutor::FunctionCodeOf("SETUNITS"), 1);
-    EXPECT_EQ(TExecutor::FunctionCodeOf("PI"), 24);
-    EXPECT_EQ(TExecutor::FunctionCodeOf("NOW"), 38);
-    EXPECT_EQ(TExecutor::FunctionCodeOf("SUM"), 65);
-    EXPECT_EQ(TExecutor::FunctionCodeOf("RPOWER"), 71);
-    EXPECT_EQ(TExecutor::FunctionCodeOf("ORIGIN"), 0);
-    EXPECT_EQ(TExecutor::FunctionCodeOf("GLOBALVAR"), 0);
-    // Every name of the function list has a code or the code 0; none is lost to a typo.
-    std::string_view list = kFunctionList;
-    int withCode = 0;
-    while (!list.empty()) {
-        const std::size_t blank = list.find(' ');
-        const std::string_view name = list.substr(0, blank);
-        if (!name.empty() && TExecutor::FunctionCodeOf(name) != 0) {
-            ++withCode;
-        }
-        list.remove_prefix(blank == std::string_view::npos ? list.size() : blank + 1);
-    }
-    // 70 coded names (RUN is not in the list), LEN listed twice.
-    EXPECT_EQ(withCode, 71);
-}
-
 TEST_F(TExecutorTest, LooksNamesUpAmongTheVariables) {
     store.Set("Rate", "3");
     store.Set("NULL", "7");

@@ -1,5 +1,5 @@
-// What the built-in function handlers share: the function codes, their messages, and the
-// reading and writing of quantities. Private to the Processor module.
+// What the built-in function handlers share: their messages, and the reading and writing of
+// quantities. Private to the Processor module.
 #pragma once
 
 #include <cstdint>
@@ -7,85 +7,10 @@
 #include <string_view>
 
 #include "Gl1/TValue.h"
+#include "Processor/FunctionTable.h"
 #include "UnitsDef/TUnitNF.h"
 
 namespace qv {
-
-// Function codes, as the compiler hands them to operation 8.
-enum : std::uint8_t {
-    fnNone = 0,  // names of the keyword list without a function: do nothing
-    fnSetUnits = 1,
-    fnCompareUnits = 2,
-    fnGetUnits = 3,
-    fnGetNumber = 4,
-    fnSign = 5,
-    fnAbs = 6,
-    fnRound = 7,  // one or two arguments
-    fnTrunc = 8,
-    fnExp = 9,
-    fnLn = 10,
-    fnPower = 11,
-    fnLogN = 12,
-    fnSin = 13,
-    fnCos = 14,
-    fnTan = 15,
-    fnCotan = 16,
-    fnArcSin = 17,
-    fnArcCos = 18,
-    fnArcTan = 19,
-    fnSinH = 20,
-    fnCosH = 21,
-    fnTanH = 22,
-    fnSqrt = 23,
-    fnPi = 24,  // no arguments; answered by the dispatcher
-    fnIsNull = 25,
-    fnIsNumeric = 26,
-    fnIsInteger = 27,
-    fnIsReal = 28,
-    fnIsDateTime = 29,
-    fnIsBoolean = 30,
-    fnIsError = 31,
-    fnIsText = 32,
-    fnIsString = 33,
-    fnIsFormula = 34,  // its argument is popped without evaluation
-    fnIsIdentifier = 35,
-    fnIsUnit = 36,
-    fnIff = 37,
-    fnNow = 38,  // no arguments; answered by the dispatcher
-    fnDate = 39,
-    fnTime = 40,
-    fnDay = 41,
-    fnMonth = 42,
-    fnYear = 43,
-    fnHours = 44,
-    fnMinutes = 45,
-    fnSeconds = 46,
-    fnIncYear = 47,
-    fnIncMonth = 48,
-    fnIncDay = 49,
-    fnIncHours = 50,
-    fnIncMinutes = 51,
-    fnIncSeconds = 52,
-    fnLen = 53,
-    fnSubstr = 54,  // two or three arguments
-    fnUpper = 55,
-    fnLower = 56,
-    fnAt = 57,
-    fnTrim = 58,
-    fnLTrim = 59,
-    fnRTrim = 60,
-    fnLineCount = 61,
-    fnAddLines = 62,
-    fnDeleteLines = 63,
-    fnInsertLines = 64,
-    fnSum = 65,  // the aggregates take one or more arguments
-    fnMean = 66,
-    fnMax = 67,
-    fnMin = 68,
-    fnCount = 69,
-    fnRun = 70,  // no argument is ever accepted
-    fnRPower = 71,
-};
 
 // Messages of the functions. The first group is shared by several handlers; the last group
 // covers failures the arithmetic of long double or of 64-bit integers would otherwise turn

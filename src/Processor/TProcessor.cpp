@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Globals/Regional.h"
+#include "Processor/FunctionTable.h"
 #include "Processor/Handlers.h"
 
 namespace qv {
@@ -27,59 +28,6 @@ constexpr std::string_view kInvalidParameterType = "Invalid parameter type";
 constexpr std::string_view kStackError = "Stack error";
 constexpr std::string_view kMarkerNotFound =
     "Stack error: marker not found: invalid parameter number";
-
-// Function codes the dispatcher treats specially.
-constexpr std::uint8_t kFunctionPi = 24;
-constexpr std::uint8_t kFunctionIsFormula = 34;
-constexpr std::uint8_t kFunctionNow = 38;
-
-// How a function's arguments reach its handler.
-enum class CallGroup : std::uint8_t {
-    Multi,       // Multyparam pops its own arguments
-    NoArgument,  // PI, NOW
-    Number,      // one argument that must be a number
-    Anything,    // one argument of any kind (the type tests)
-    DateTime,    // one argument that must be a date-time
-    Plain,       // one argument that must be a plain value (string functions)
-    Refused,     // one argument that is never accepted (RUN)
-    Two,         // two arguments
-};
-
-constexpr CallGroup GroupOf(std::uint8_t code) {
-    if (code == kFunctionPi || code == kFunctionNow) {
-        return CallGroup::NoArgument;
-    }
-    if ((code >= 3 && code <= 6) || (code >= 8 && code <= 10) || (code >= 13 && code <= 23)) {
-        return CallGroup::Number;
-    }
-    if (code >= 25 && code <= 36) {
-        return CallGroup::Anything;
-    }
-    if (code >= 39 && code <= 46) {
-        return CallGroup::DateTime;
-    }
-    if (code == 53 || code == 55 || code == 56 || (code >= 58 && code <= 61)) {
-        return CallGroup::Plain;
-    }
-    if (code == 70) {
-        return CallGroup::Refused;
-    }
-    if (code == 1 || code == 2 || code == 11 || code == 12 || (code >= 47 && code <= 52) ||
-        code == 57 || (code >= 62 && code <= 64)) {
-        return CallGroup::Two;
-    }
-    return CallGroup::Multi;
-}
-
-// One-argument functions that also run on a value that is not plain; the others give null.
-constexpr bool TakesAnyKind(std::uint8_t code) {
-    return (code >= 25 && code <= 35) || code == 53 || code == 61 || code == 70;
-}
-
-// Two-argument functions whose handler runs even when the first argument is not plain.
-constexpr bool TakesAnyFirstKind(std::uint8_t code) {
-    return (code >= 47 && code <= 52) || (code >= 62 && code <= 64);
-}
 
 bool ParameterPasses(CallGroup group, const TValue& parameter) {
     switch (group) {
@@ -344,13 +292,14 @@ void TProcessor::Exe() {
 
 void TProcessor::ExecuteFunction(ValuePtr& result) {
     const std::uint8_t code = FunctionCode;
-    const CallGroup group = GroupOf(code);
+    const FunctionInfo& function = FunctionOf(code);
+    const CallGroup group = function.Group;
     std::string message;
     bool ok = true;
 
     switch (group) {
         case CallGroup::NoArgument:
-            if (code == kFunctionPi) {
+            if (code == fnPi) {
                 result->Text = kPiText;
             } else {
                 result->Text = DateTimeToText(Now());
@@ -362,8 +311,8 @@ void TProcessor::ExecuteFunction(ValuePtr& result) {
         case CallGroup::Plain:
         case CallGroup::Refused: {
             // ISFORMULA looks at the formula itself, not at its value.
-            const ValuePtr parameter = code == kFunctionIsFormula ? PopRaw() : Pop();
-            if (code == kFunctionIsFormula && m_observer != nullptr && parameter) {
+            const ValuePtr parameter = code == fnIsFormula ? PopRaw() : Pop();
+            if (code == fnIsFormula && m_observer != nullptr && parameter) {
                 NoteOperand(*parameter);
             }
             if (!parameter) {
@@ -372,7 +321,7 @@ void TProcessor::ExecuteFunction(ValuePtr& result) {
             } else if (!ParameterPasses(group, *parameter)) {
                 message = parameter->Kind == vkCallMarker ? kStackError : kInvalidParameterType;
                 ok = false;
-            } else if (parameter->IsPlain() || TakesAnyKind(code)) {
+            } else if (parameter->IsPlain() || function.TakesAnyKind) {
                 ok = UnaryFunction(code, *parameter, *result, message);
             }
             // Otherwise the call yields the null value.
@@ -387,7 +336,7 @@ void TProcessor::ExecuteFunction(ValuePtr& result) {
             } else if (!first) {
                 message = kFirstParameterNotDefined;
                 ok = false;
-            } else if (first->IsPlain() || TakesAnyFirstKind(code)) {
+            } else if (first->IsPlain() || function.TakesAnyKind) {
                 ok = BinaryFunction(code, *first, *second, *result, message);
             }
             break;
