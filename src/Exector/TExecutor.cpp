@@ -7,6 +7,7 @@
 
 #include "Globals/Messages.h"
 #include "Globals/Win1251.h"
+#include "Processor/EngineMessages.h"
 #include "Processor/FunctionTable.h"
 
 namespace qv {
@@ -15,7 +16,6 @@ namespace {
 
 // Messages of the compiler.
 constexpr std::string_view kUnexpectedLexeme = "Unexpected lexeme";
-constexpr std::string_view kStackIsEmpty = "Stack is empty";
 constexpr std::string_view kExecutionError = "Execution error. Command: ";
 constexpr std::string_view kParenthesisExpected = "Error in expression:  )  expected.";
 constexpr std::string_view kUnknownLexeme = "Unknown lexeme:";
@@ -27,7 +27,7 @@ constexpr std::string_view kFunctionFailed = "Standard function execution error"
 constexpr std::string_view kEmptySource = "Empty source code";
 constexpr std::string_view kUnknownIdentifier = "Unknown identifier: ";
 constexpr std::string_view kLoopReference = "Loop reference. Parameter:";
-constexpr std::string_view kUndeclaredIdentifier = "#Error# Undeclared identifier: \r\n";
+constexpr std::string_view kUndeclaredIdentifier = "Undeclared identifier: \r\n";
 
 // Words of the logical operators: OR, AND, NOT and their Russian forms ILI, I, NE.
 constexpr std::string_view kOrWord = "OR";
@@ -197,7 +197,7 @@ bool TExecutor::Run() {
     }
     const ValuePtr value = Processor.Pop();
     if (!value) {
-        Message = kStackIsEmpty;
+        Message = kStackEmpty;
         return ReportError();
     }
     Result->TakeFrom(*value);
@@ -468,7 +468,7 @@ ValuePtr TExecutor::EvaluateName(const std::string& name) {
     if (variable == nullptr) {
         // The error is reported, yet parsing goes on with an error value in place of the name.
         ValuePtr undeclared = NewValue("TExecutor.EvaluateName-1");
-        undeclared->Text = std::string(kUndeclaredIdentifier) + name;
+        undeclared->SetError(std::string(kUndeclaredIdentifier) + name);
         return undeclared;
     }
     const std::string varName = UpperCase(variable->Name);

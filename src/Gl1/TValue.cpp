@@ -24,7 +24,6 @@ std::size_t g_poolCount = 0;
 
 TValue* g_sharedNull = nullptr;
 
-constexpr std::string_view kErrorMarker = "#Error#";
 constexpr std::size_t kKeptTextCapacity = 256;
 
 // Receives the creator label of every new value; kept as the one place to hook allocation

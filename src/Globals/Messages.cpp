@@ -12,7 +12,6 @@ namespace qv {
 
 namespace {
 
-constexpr std::string_view kErrorMarker = "#Error#";
 constexpr std::string_view kErrorHeading = "Error!\r\n";
 constexpr std::string_view kSystemErrorHeading = "System Error: Something wrong.\r\n";
 

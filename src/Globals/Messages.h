@@ -10,6 +10,10 @@
 
 namespace qv {
 
+/// How an error text begins: an error value is this, a blank and the message (TValue::SetError),
+/// and a message beginning with it is shown under an "Error!" heading.
+inline constexpr std::string_view kErrorMarker = "#Error#";
+
 /// Ends an operation after an internal failure whose message was already shown.
 class ErrorException : public std::runtime_error {
 public:

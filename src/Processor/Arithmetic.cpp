@@ -9,6 +9,7 @@
 #include "Globals/NumberText.h"
 #include "Globals/Regional.h"
 #include "Globals/Win1251.h"
+#include "Processor/EngineMessages.h"
 #include "Processor/Handlers.h"
 #include "Processor/TProcessor.h"
 #include "UnitsDef/TUnitNF.h"
@@ -26,16 +27,9 @@ constexpr std::string_view kBothDates = "Both operands are dates";
 constexpr std::string_view kIncompatibleTypes = "Incompatible operand types";
 constexpr std::string_view kIncompatibleUnits = "Incompatible operand units";
 constexpr std::string_view kFuzzyTime = "Time can't be combined with fuzzy operands";
-constexpr std::string_view kIncompatibleUnitsOf = "Incompatible operand units: ";
 constexpr std::string_view kCantNormalize = "Can't normalize the result unit: ";
-constexpr std::string_view kDivisionByZero =
-    "Division by zero or denominator interval contains zero";
 constexpr std::string_view kOverflow = "Arithmetic overflow";
-constexpr std::string_view kDateOutOfRange = "Date is out of range";
 constexpr std::string_view kOperandNotNumeric = "Operand isn't numeric";
-
-// A unit text that the operand's own text already passed fails to parse.
-constexpr const char* kUnitInconsistency = "?-?-?";
 
 // The unit to which a time span added to a date is converted.
 constexpr std::string_view kDayUnit = "day";

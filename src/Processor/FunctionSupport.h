@@ -7,30 +7,11 @@
 #include <string_view>
 
 #include "Gl1/TValue.h"
+#include "Processor/EngineMessages.h"
 #include "Processor/FunctionTable.h"
 #include "UnitsDef/TUnitNF.h"
 
 namespace qv {
-
-// Messages of the functions. The first group is shared by several handlers; the last group
-// covers failures the arithmetic of long double or of 64-bit integers would otherwise turn
-// into infinities, not-a-number texts or undefined behaviour.
-inline constexpr std::string_view kInvalidParameterType = "Invalid parameter type";
-inline constexpr std::string_view kNegativeValues = "Negative values are not allowed";
-inline constexpr std::string_view kParameterDimensionless = "Parameter should be dimensionless";
-inline constexpr std::string_view kPecularity = "Interval contains pecularity";
-inline constexpr std::string_view kParametersNumeric = "Parameters should be numeric";
-inline constexpr std::string_view kFirstPlain = "First operand should be a plain value";
-inline constexpr std::string_view kSecondPlain = "Second operand should be a plain value";
-inline constexpr std::string_view kFirstParameterUndefined = "First parameter isn't defined";
-inline constexpr std::string_view kSecondParameterUndefined = "Second parameter isn't defined";
-inline constexpr std::string_view kThirdParameterUndefined = "Third parameter isn't defined";
-inline constexpr std::string_view kDivisionByZero =
-    "Division by zero or denominator interval contains zero";
-inline constexpr std::string_view kOutOfRange = "Result is out of range";
-inline constexpr std::string_view kIntegerRange = "Value is out of the integer range";
-inline constexpr std::string_view kExponentRange = "Unit exponent is out of range";
-inline constexpr std::string_view kUnknownFunction = "Unknown function code";
 
 /// A number read from its text: the nominal value, the interval around it and the unit text
 /// (upper case, without brackets, empty when there is none).
@@ -65,6 +46,9 @@ void ApplyFactor(Quantity& quantity, long double factor);
 /// Writes value with the range [low, high] around it (the ends in either order).
 [[nodiscard]] bool WriteRange(TValue& result, std::string_view units, long double value,
                               long double low, long double high, std::string& message);
+
+/// 2^63: the 64-bit signed integers are the reals in [-2^63, 2^63).
+inline constexpr long double kInt64Limit = 9223372036854775808.0L;
 
 /// True for a finite whole number.
 bool IsWhole(long double x);

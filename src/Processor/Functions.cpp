@@ -26,7 +26,7 @@ bool ReadNumericQuantity(const TValue& value, Quantity& quantity) {
 TUnitNF ParseKnownUnits(std::string_view units) {
     TUnitNF form;
     if (!ParseUnitText(units, false, form)) {
-        SystemError("?-?-?");
+        SystemError(kUnitInconsistency);
     }
     return form;
 }

@@ -23,13 +23,9 @@ constexpr long double kFiveHalvesPi = 7.853981633974483096L;
 constexpr long double kThreePi = 9.424777960769379716L;
 constexpr long double kSevenHalvesPi = 10.9955742875642763345L;
 
-// 2^63: the 64-bit signed integers are the reals in [-2^63, 2^63).
-constexpr long double kInt64Limit = 9223372036854775808.0L;
-
 constexpr std::uint64_t kMaxExponentPart = 65535;
 
 constexpr std::string_view kArcRange = "Parameter should be between -1 and 1";
-constexpr std::string_view kFirstNumeric = "First operand should be numeric";
 constexpr std::string_view kInvalidFirstUnits = "Invalid units of the first operand";
 constexpr std::string_view kSecondNumeric = "Second operand should be a numeric";
 constexpr std::string_view kSecondBare =
@@ -454,7 +450,7 @@ bool ReadNumericOperand(const TValue& operand, Quantity& q, std::string& message
         return false;
     }
     if (!ReadNumericQuantity(operand, q)) {
-        message = kFirstNumeric;
+        message = kFirstOperandNumeric;
         return false;
     }
     return true;

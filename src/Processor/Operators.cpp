@@ -7,6 +7,7 @@
 
 #include "Globals/Messages.h"
 #include "Globals/Win1251.h"
+#include "Processor/FunctionSupport.h"
 #include "Processor/Handlers.h"
 #include "Processor/TProcessor.h"
 #include "UnitsDef/TUnitNF.h"
@@ -16,23 +17,15 @@ namespace qv {
 namespace {
 
 // Messages of the operators.
-constexpr std::string_view kFirstShouldBeNumeric = "First operand should be numeric";
 constexpr std::string_view kSecondShouldBeNumeric = "Second operand should be numeric";
 constexpr std::string_view kFirstShouldBeInteger =
     "First operand should be an integer \r\nwithout units and deviations";
 constexpr std::string_view kSecondShouldBeInteger =
     "Second operand should be an integer \r\nwithout units and deviations";
-constexpr std::string_view kDivisionByZero = "Division by zero";
+constexpr std::string_view kIntegerDivisionByZero = "Division by zero";
 constexpr std::string_view kFirstNotBoolean = "First operand isn't Boolean";
 constexpr std::string_view kSecondNotBoolean = "Second operand isn't Boolean";
 constexpr std::string_view kBothPlain = "Both operands should be plain values";
-constexpr std::string_view kIncompatibleUnitsOf = "Incompatible operand units: ";
-
-// A unit text that the operand's own text already passed fails to parse.
-constexpr const char* kUnitInconsistency = "?-?-?";
-
-// 2^63: the integers of the 64-bit range lie in [-2^63, 2^63).
-constexpr long double kInt64Limit = 9223372036854775808.0L;
 
 enum class IntegerRead : std::uint8_t { Read, NotNumeric, NotInteger };
 
@@ -148,7 +141,7 @@ bool IntegerOperation(std::uint8_t code, const TValue& left, const TValue& right
     std::int64_t divisor = 0;
     switch (ReadInteger(left, dividend)) {
         case IntegerRead::NotNumeric:
-            message = kFirstShouldBeNumeric;
+            message = kFirstOperandNumeric;
             return false;
         case IntegerRead::NotInteger:
             message = kFirstShouldBeInteger;
@@ -167,7 +160,7 @@ bool IntegerOperation(std::uint8_t code, const TValue& left, const TValue& right
             break;
     }
     if (divisor == 0) {
-        message = kDivisionByZero;
+        message = kIntegerDivisionByZero;
         return false;
     }
     std::int64_t answer = 0;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Globals/Regional.h"
+#include "Processor/EngineMessages.h"
 #include "Processor/FunctionTable.h"
 #include "Processor/Handlers.h"
 
@@ -15,16 +16,12 @@ namespace qv {
 namespace {
 
 // Messages of the dispatcher.
-constexpr std::string_view kStackEmpty = "Stack is empty";
 constexpr std::string_view kUnknownOperation = "Unknown operation code";
 constexpr std::string_view kOperandNotDefined = "Operand isn't defined";
 constexpr std::string_view kFirstOperandNotDefined = "First operand isn't defined";
 constexpr std::string_view kSecondOperandNotDefined = "Second operand isn't defined";
-constexpr std::string_view kFirstParameterNotDefined = "First parameter isn't defined";
-constexpr std::string_view kSecondParameterNotDefined = "Second parameter isn't defined";
 constexpr std::string_view kParameterNotDefined = "Parameter isn't defined";
 constexpr std::string_view kInvalidOperand = "Invalid operand";
-constexpr std::string_view kInvalidParameterType = "Invalid parameter type";
 constexpr std::string_view kStackError = "Stack error";
 constexpr std::string_view kMarkerNotFound =
     "Stack error: marker not found: invalid parameter number";
@@ -56,7 +53,7 @@ constexpr PairChecks ChecksOf(std::uint8_t operation) {
     switch (operation) {
         case opDiv:
         case opMod:
-            return {false, kSecondParameterNotDefined, kFirstOperandNotDefined, true};
+            return {false, kSecondParameterUndefined, kFirstOperandNotDefined, true};
         case opEqual:
         case opNotEqual:
             return {true, kSecondOperandNotDefined, kFirstOperandNotDefined, false};
@@ -68,7 +65,7 @@ constexpr PairChecks ChecksOf(std::uint8_t operation) {
             return {true, kSecondOperandNotDefined, kFirstOperandNotDefined, true};
         case opAnd:
         case opOr:
-            return {false, kSecondParameterNotDefined, kFirstParameterNotDefined, true};
+            return {false, kSecondParameterUndefined, kFirstParameterUndefined, true};
         default:  // the arithmetic operators
             return {false, kSecondOperandNotDefined, kFirstOperandNotDefined, true};
     }
@@ -256,7 +253,7 @@ void TProcessor::Exe() {
         case opNot: {
             const ValuePtr operand = Pop();
             if (!operand) {
-                message = kSecondParameterNotDefined;
+                message = kSecondParameterUndefined;
                 ok = false;
             } else {
                 ok = Logic(Operation, *operand, nullptr, *result, message);
@@ -331,10 +328,10 @@ void TProcessor::ExecuteFunction(ValuePtr& result) {
             const ValuePtr second = Pop();
             const ValuePtr first = Pop();
             if (!second) {
-                message = kSecondParameterNotDefined;
+                message = kSecondParameterUndefined;
                 ok = false;
             } else if (!first) {
-                message = kFirstParameterNotDefined;
+                message = kFirstParameterUndefined;
                 ok = false;
             } else if (first->IsPlain() || function.TakesAnyKind) {
                 ok = BinaryFunction(code, *first, *second, *result, message);
