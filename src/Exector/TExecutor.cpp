@@ -182,7 +182,7 @@ bool TExecutor::AtPunctuation(char c) const {
 bool TExecutor::Run() {
     NextLexeme();
     if (LexemeClass == lcError) {
-        return ReportError();
+        return ReportLexicalError();
     }
     // A leading "=" is allowed and ignored.
     if (LexemeClass == lcComparison && LexemeText == "=") {
@@ -192,13 +192,11 @@ bool TExecutor::Run() {
         return false;
     }
     if (LexemeClass != lcEnd) {
-        Message = kUnexpectedLexeme;
-        return ReportError();
+        return ReportError(kUnexpectedLexeme);
     }
     const ValuePtr value = Processor.Pop();
     if (!value) {
-        Message = kStackEmpty;
-        return ReportError();
+        return ReportError(kStackEmpty);
     }
     Result->TakeFrom(*value);
     return true;
@@ -211,15 +209,14 @@ bool TExecutor::Disjunction() {
     while (LexemeClass == lcLogical && (LexemeText == kOrWord || LexemeText == kOrWordRu)) {
         NextLexeme();
         if (LexemeClass == lcError) {
-            return ReportError();
+            return ReportLexicalError();
         }
         if (!Conjunction()) {
             return false;
         }
         if (!ExecuteOperation(opOr)) {
             // The engine's message alone says what went wrong.
-            Message.clear();
-            return ReportError();
+            return ReportError("");
         }
     }
     return true;
@@ -232,14 +229,13 @@ bool TExecutor::Conjunction() {
     while (LexemeClass == lcLogical && (LexemeText == kAndWord || LexemeText == kAndWordRu)) {
         NextLexeme();
         if (LexemeClass == lcError) {
-            return ReportError();
+            return ReportLexicalError();
         }
         if (!Negation()) {
             return false;
         }
         if (!ExecuteOperation(opAnd)) {
-            Message.clear();
-            return ReportError();
+            return ReportError("");
         }
     }
     return true;
@@ -251,16 +247,14 @@ bool TExecutor::Negation() {
     }
     const NestingLevel level;
     if (level.TooDeep()) {
-        Message = kNestingTooDeep;
-        return ReportError();
+        return ReportError(kNestingTooDeep);
     }
     NextLexeme();
     if (!Negation()) {
         return false;
     }
     if (!ExecuteOperation(opNot)) {
-        Message.clear();
-        return ReportError();
+        return ReportError("");
     }
     return true;
 }
@@ -284,12 +278,10 @@ bool TExecutor::Relation() {
     const std::uint8_t code = OperationOf(op);
     if (code == opNone) {
         // A text that only happens to occur in the list, such as the name N inside " IN ".
-        Message.clear();
-        return ReportError();
+        return ReportError("");
     }
     if (!ExecuteOperation(code)) {
-        Message = std::string(kExecutionError) + op;
-        return ReportError();
+        return ReportError(std::string(kExecutionError) + op);
     }
     return true;
 }
@@ -302,15 +294,15 @@ bool TExecutor::Sum() {
         const std::string op = LexemeText;
         NextLexeme();
         if (LexemeClass == lcError) {
-            Processor.Pop();
-            return ReportError();
+            // As at every level, the operands read so far stay on the stack: the report does
+            // not look at them and the next evaluation starts with an empty stack.
+            return ReportLexicalError();
         }
         if (!Product()) {
             return false;
         }
         if (!ExecuteOperation(OperationOf(op))) {
-            Message = std::string(kExecutionError) + op;
-            return ReportError();
+            return ReportError(std::string(kExecutionError) + op);
         }
     }
     return true;
@@ -324,15 +316,13 @@ bool TExecutor::Product() {
         const std::string op = LexemeText;
         NextLexeme();
         if (LexemeClass == lcError) {
-            Processor.Pop();
-            return ReportError();
+            return ReportLexicalError();
         }
         if (!Term()) {
             return false;
         }
         if (!ExecuteOperation(OperationOf(op))) {
-            Message = std::string(kExecutionError) + op;
-            return ReportError();
+            return ReportError(std::string(kExecutionError) + op);
         }
     }
     return true;
@@ -341,8 +331,7 @@ bool TExecutor::Product() {
 bool TExecutor::Term() {
     const NestingLevel level;
     if (level.TooDeep()) {
-        Message = kNestingTooDeep;
-        return ReportError();
+        return ReportError(kNestingTooDeep);
     }
     switch (LexemeClass) {
         case lcArithmetic:
@@ -352,8 +341,7 @@ bool TExecutor::Term() {
                     return false;
                 }
                 if (!ExecuteOperation(opNegate)) {
-                    Message = std::string(kExecutionError) + "-";
-                    return ReportError();
+                    return ReportError(std::string(kExecutionError) + "-");
                 }
                 return true;
             }
@@ -387,8 +375,7 @@ bool TExecutor::Term() {
                     return false;
                 }
                 if (!AtPunctuation(')')) {
-                    Message = kParenthesisExpected;
-                    return ReportError();
+                    return ReportError(kParenthesisExpected);
                 }
                 NextLexeme();
                 return true;
@@ -398,8 +385,7 @@ bool TExecutor::Term() {
             break;
     }
     // At the end of the text LexemeText still holds the last lexeme read.
-    Message = std::string(kUnknownLexeme) + LexemeText;
-    return ReportError();
+    return ReportError(std::string(kUnknownLexeme) + LexemeText);
 }
 
 bool TExecutor::StandFunction() {
@@ -419,8 +405,7 @@ bool TExecutor::StandFunction() {
             }
             ++arguments;
             if (arguments > function.MostArguments) {
-                Message = kTooManyParameters;
-                return ReportError();
+                return ReportError(kTooManyParameters);
             }
             if (!Disjunction()) {
                 return false;
@@ -431,22 +416,18 @@ bool TExecutor::StandFunction() {
             }
         }
         if (arguments < function.FewestArguments) {
-            Message = kNotEnoughParameters;
-            return ReportError();
+            return ReportError(kNotEnoughParameters);
         }
         if (!AtPunctuation(')')) {
-            Message = kCloseExpected;
-            return ReportError();
+            return ReportError(kCloseExpected);
         }
         NextLexeme();
     } else if (function.Group != CallGroup::NoArgument) {
-        Message = kOpenExpected;
-        return ReportError();
+        return ReportError(kOpenExpected);
     }
     Processor.FunctionCode = function.Code;
     if (!ExecuteOperation(opFunction)) {
-        Message = kFunctionFailed;
-        return ReportError();
+        return ReportError(kFunctionFailed);
     }
     return true;
 }
@@ -454,8 +435,7 @@ bool TExecutor::StandFunction() {
 const TVariable* TExecutor::CheckName(const std::string& name) {
     const TVariable* variable = m_store != nullptr ? m_store->FindVariable(name) : nullptr;
     if (variable == nullptr) {
-        Message = std::string(kUnknownIdentifier) + name;
-        ReportError();
+        ReportError(std::string(kUnknownIdentifier) + name);
     }
     return variable;
 }
@@ -476,8 +456,7 @@ ValuePtr TExecutor::EvaluateName(const std::string& name) {
         std::any_of(EvalChain->begin(), EvalChain->end(), [&](const std::string& entry) {
             return SameTextIgnoringCase(entry, varName);
         })) {
-        Message = std::string(kLoopReference) + varName;
-        ReportError();
+        ReportError(std::string(kLoopReference) + varName);
         return nullptr;
     }
     ValuePtr value = m_store->GetVarValue(varName);
@@ -488,8 +467,7 @@ ValuePtr TExecutor::EvaluateName(const std::string& name) {
         return value;
     }
     if (FormulaLevel::Full()) {
-        Message = kFormulaTooDeep;
-        ReportError();
+        ReportError(kFormulaTooDeep);
         return nullptr;
     }
     if (!Child) {
@@ -503,8 +481,7 @@ ValuePtr TExecutor::EvaluateName(const std::string& name) {
     }
     if (Child->Failed) {
         // The child's whole report, its marker included, is reported again at this level.
-        Message = Child->Message;
-        ReportError();
+        ReportError(Child->Message);
         return nullptr;
     }
     value->Clear();
@@ -512,7 +489,12 @@ ValuePtr TExecutor::EvaluateName(const std::string& name) {
     return value;
 }
 
-bool TExecutor::ReportError() {
+bool TExecutor::ReportLexicalError() {
+    return ReportError(std::string(Message));
+}
+
+bool TExecutor::ReportError(std::string_view message) {
+    Message.assign(message);
     // Where the failure stands: just after the lexeme that failed, or past the end of the text.
     std::size_t line = 0;
     std::size_t column = 0;

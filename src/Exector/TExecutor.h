@@ -74,8 +74,11 @@ private:
     ValuePtr EvaluateName(const std::string& name);
     /// The variable named name, or nullptr after reporting it as unknown.
     const TVariable* CheckName(const std::string& name);
-    /// Makes Result the error value for Message and the current position; always false.
-    bool ReportError();
+    /// Makes Result the error value for message, followed by the engine's message when the engine
+    /// failed, and the current position; Message becomes the whole report. Always false.
+    bool ReportError(std::string_view message);
+    /// ReportError with the message the lexer left when it could not read a lexeme.
+    bool ReportLexicalError();
     /// Has the engine execute operation code, telling it where the compiler stands when an
     /// observer watches.
     bool ExecuteOperation(std::uint8_t code);

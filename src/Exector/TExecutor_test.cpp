@@ -80,6 +80,9 @@ TEST_F(TExecutorTest, ReportsSyntaxErrorsWithTheirPosition) {
         {"5 + #", "#Error# Unknown symbol:#: \r\n5 +  <<< #"},
         {"5 * #", "#Error# Unknown symbol:#: \r\n5 *  <<< #"},
         {"1 OR #", "#Error# Unknown symbol:#: \r\n1 OR  <<< #"},
+        {"1 AND #", "#Error# Unknown symbol:#: \r\n1 AND  <<< #"},
+        // A comparison hands the unreadable lexeme to the next level, which names no symbol.
+        {"1 < #", "#Error# Unknown lexeme:: \r\n1 <  <<< #"},
         {"#", "#Error# Unknown symbol:#: \r\n <<< #"},
         {"1 +", "#Error# Unknown lexeme:+: \r\n1 + <<< "},
         {"+1", "#Error# Unknown lexeme:+: \r\n+ <<< 1"},

@@ -199,18 +199,14 @@ bool TProcessor::PopMarker(std::string& message) {
     return false;
 }
 
-void TProcessor::Fail(const std::string& message, ValuePtr& result) {
+void TProcessor::Fail(const std::string& message, ValuePtr& result, CallFrame frame) {
     ErrorFlag = true;
     if (&message != &ErrorText) {
         ErrorText = message;
     }
-    if (Operation == opFunction) {
-        // The failed call's remaining arguments and its marker leave the stack.
-        Operation = opNone;
+    if (frame == CallFrame::Drop) {
         std::string markerMessage;
-        const bool removed = PopMarker(markerMessage);
-        Operation = opFunction;
-        if (!removed) {
+        if (!PopMarker(markerMessage)) {
             ErrorText = markerMessage;
         }
     }
@@ -226,7 +222,7 @@ void TProcessor::Exe() {
     }
     ValuePtr result = NewValue("TProcessor.Exe");
     if (Operation > opOr) {
-        Fail(std::string(kUnknownOperation), result);
+        Fail(std::string(kUnknownOperation), result, CallFrame::Keep);
         return;
     }
     if (Operation == opFunction) {
@@ -281,7 +277,7 @@ void TProcessor::Exe() {
     }
     // The operands are released by now; only the result remains.
     if (!ok) {
-        Fail(message, result);
+        Fail(message, result, CallFrame::Keep);
         return;
     }
     Stack.push_back(std::move(result));
@@ -343,15 +339,13 @@ void TProcessor::ExecuteFunction(ValuePtr& result) {
             break;
     }
     if (!ok) {
-        Fail(message, result);
+        Fail(message, result, CallFrame::Drop);
         return;
     }
     if (!PopMarker(message)) {
         // The marker search has already cleared the stack down to the marker; a second search
         // would eat into the enclosing call, so the failure is reported without one.
-        Operation = opNone;
-        Fail(message, result);
-        Operation = opFunction;
+        Fail(message, result, CallFrame::Keep);
         return;
     }
     Stack.push_back(std::move(result));

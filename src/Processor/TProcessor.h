@@ -113,9 +113,11 @@ private:
     /// Removes the call marker of the current call. False (message out) when the top value is
     /// not a marker: the stack is then cleared down to and including the next marker.
     bool PopMarker(std::string& message);
-    /// Sets the error state and pushes result as the error value, when it still exists; for a
-    /// function call the call's arguments and marker leave the stack first.
-    void Fail(const std::string& message, ValuePtr& result);
+    /// What a failure does with the current call's arguments and marker.
+    enum class CallFrame : std::uint8_t { Keep, Drop };
+    /// Sets the error state and pushes result as the error value, when it still exists. With
+    /// CallFrame::Drop the failed call's remaining arguments and its marker leave the stack first.
+    void Fail(const std::string& message, ValuePtr& result, CallFrame frame);
     void ExecuteFunction(ValuePtr& result);
     /// Keeps the text of a value an operation popped, for the observer.
     void NoteOperand(const TValue& value) { m_operandTexts.push_back(value.Text); }
