@@ -326,9 +326,8 @@ void TValue::SetQuantity(std::string_view units, long double value, long double 
         // sums such as 5 +-0.1 + 1 +-0.2 stay symmetric although the reals differ in the
         // last bits.
         if (devPlus != devMinus) {
-            static std::string downText;
-            downText.clear();
-            AppendReal(downText, devMinus);
+            char down[kRealTextCapacity];
+            const std::string_view downText(down, FormatReal(devMinus, down));
             if (std::string_view(Text).substr(devStart) != downText) {
                 Text.insert(devStart, 1, '(');
                 Text += ';';
@@ -646,19 +645,7 @@ void TextToDateTime(std::string_view text, long double& dateTime) {
 
 bool ReadDateTime(std::string_view text, long double& dateTime) {
     dateTime = 0;
-    RegionalFormats& formats = Formats();
-    const char rememberedSeparator = formats.DateSeparator;
-    // Whatever happens below, the date order in force is the one of the settings again.
-    struct Restore {
-        RegionalFormats& target;
-        char separator;
-        std::string pattern;
-        ~Restore() {
-            target.ShortDateFormat = pattern;
-            target.DateSeparator = separator;
-        }
-    } restore{formats, rememberedSeparator, GetDateFormatPattern()};
-
+    const RegionalFormats& formats = Formats();
     const std::string_view trimmed = Trim(text);
     long double serial = 0;
     if (StrToDateTime(trimmed, formats.ShortDateFormat, formats.DateSeparator, serial)) {
@@ -666,14 +653,9 @@ bool ReadDateTime(std::string_view text, long double& dateTime) {
         return true;
     }
     // A date written in the other order is read as well, rather than given up on.
-    if (formats.DateOrder == 1) {
-        formats.ShortDateFormat = "MM/dd/yyyy";
-        formats.DateSeparator = '/';
-    } else {
-        formats.ShortDateFormat = "dd.MM.yyyy";
-        formats.DateSeparator = '.';
-    }
-    if (StrToDateTime(trimmed, formats.ShortDateFormat, formats.DateSeparator, serial)) {
+    const bool dayFirst = formats.DateOrder == 1;
+    if (StrToDateTime(trimmed, dayFirst ? "MM/dd/yyyy" : "dd.MM.yyyy", dayFirst ? '/' : '.',
+                      serial)) {
         dateTime = serial;
         return true;
     }

@@ -424,7 +424,7 @@ long double Serial(int year, int month, int day, int hour = 0, int minute = 0, i
     return date + time;
 }
 
-TEST(TextToDateTime, ReadsBothDateOrdersAndRestoresTheFormats) {
+TEST(TextToDateTime, ReadsBothDateOrdersWithoutTouchingTheFormats) {
     const struct {
         const char* text;
         long double serial;
