@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "Globals/Messages.h"
+#include "Globals/PlainText.h"
 #include "Globals/Win1251.h"
 #include "Processor/EngineMessages.h"
 #include "Processor/FunctionTable.h"
@@ -118,12 +118,6 @@ private:
 };
 
 }  // namespace
-
-std::vector<std::string> SplitSourceLines(std::string_view source) {
-    std::vector<std::string> lines;
-    AppendTextLines(source, lines);
-    return lines;
-}
 
 TExecutor::TExecutor(const VariableStore* store)
     : Result(NewValue("TExecutor.Create")), m_store(store) {

@@ -90,8 +90,4 @@ private:
     const VariableStore* m_store;
 };
 
-/// Splits source into lines at CR LF, CR or LF. A line break at the very end starts no further
-/// line, so the empty text has no lines.
-std::vector<std::string> SplitSourceLines(std::string_view source);
-
 }  // namespace qv

@@ -340,14 +340,5 @@ TEST_F(TExecutorTest, TellsTheEngineObserverEveryOperationWithOperandsResultAndP
     EXPECT_TRUE(observer.Lines.empty());
 }
 
-TEST(SplitSourceLines, BreaksAtCrLfCrOrLf) {
-    EXPECT_EQ(SplitSourceLines(""), std::vector<std::string>{});
-    EXPECT_EQ(SplitSourceLines("a"), std::vector<std::string>{"a"});
-    EXPECT_EQ(SplitSourceLines("a\r\nb\rc\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
-    EXPECT_EQ(SplitSourceLines("a\n"), std::vector<std::string>{"a"});
-    EXPECT_EQ(SplitSourceLines("\r\n"), std::vector<std::string>{""});
-    EXPECT_EQ(SplitSourceLines("a\n\r\nb"), (std::vector<std::string>{"a", "", "b"}));
-}
-
 }  // namespace
 }  // namespace qv

@@ -50,12 +50,6 @@ bool AskYesNo(const std::string& message, bool yesDefault);
 MessageContent ErrorContent(const std::string& message);
 MessageContent QuestionContent(const std::string& message, bool yesDefault);
 
-/// Breaks a text into lines at CR LF, CR or LF; a final line break adds no empty line, and an
-/// empty text has no lines.
-std::vector<std::string> SplitMessageLines(const std::string& text);
-/// SplitMessageLines appending to lines, whose memory is kept.
-void AppendTextLines(std::string_view text, std::vector<std::string>& lines);
-
 /// Keeps everything shown and asked, and answers questions with `Answer`.
 class RecordingMessagePresenter : public MessagePresenter {
 public:
