@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Gl1/Quantity.h"
 #include "Gl1/TValue.h"
 #include "Processor/EngineMessages.h"
 #include "Processor/FunctionTable.h"
@@ -13,31 +14,16 @@
 
 namespace qv {
 
-/// A number read from its text: the nominal value, the interval around it and the unit text
-/// (upper case, without brackets, empty when there is none).
-struct Quantity {
-    long double Value = 0.0L;
-    long double DevPlus = 0.0L;
-    long double DevMinus = 0.0L;
-    std::string Units;
-
-    long double Lower() const { return Value - DevMinus; }
-    long double Upper() const { return Value + DevPlus; }
-    bool IsExact() const { return DevPlus == 0.0L && DevMinus == 0.0L; }
-};
-
-/// Takes a number's text apart; false (message "Invalid parameter type") when it is no number.
+/// ReadQuantity for an argument the dispatcher has found numeric; false with the message
+/// "Invalid parameter type" when it is no number after all.
 [[nodiscard]] bool ReadQuantity(const TValue& value, Quantity& quantity, std::string& message);
-/// The number check and ReadQuantity in one pass; false when value is no number.
-[[nodiscard]] bool ReadNumericQuantity(const TValue& value, Quantity& quantity);
 
 /// The normal form of a unit text that a number's own text has already passed. A failure is an
 /// internal inconsistency: shown as a system error, which raises ErrorException.
 TUnitNF ParseKnownUnits(std::string_view units);
 
-/// Expresses the quantity in base units: value and deviations times factor; a negative factor
-/// mirrors the interval.
-void ApplyFactor(Quantity& quantity, long double factor);
+/// Fills message with kIncompatibleUnitsOf and the two normal forms.
+void SetIncompatibleUnits(std::string& message, std::string_view left, std::string_view right);
 
 /// Writes a number result. Fails with kOutOfRange when a part is infinite or not a number;
 /// a negative deviation (rounding at an interval end) is written as 0.

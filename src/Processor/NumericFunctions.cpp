@@ -132,7 +132,7 @@ bool ReadDimensionless(const TValue& argument, Quantity& quantity, std::string& 
             message = kParameterDimensionless;
             return false;
         }
-        ApplyFactor(quantity, form.Factor);
+        quantity.Scale(form.Factor);
         quantity.Units.clear();
     }
     return true;
@@ -353,7 +353,7 @@ bool SquareRoot(Quantity q, TValue& result, std::string& message) {
             return false;
         }
         units = form.GetText();
-        ApplyFactor(q, form.Factor);
+        q.Scale(form.Factor);
     }
     if (q.Lower() < 0.0L) {
         message = kNegativeValues;
@@ -449,7 +449,7 @@ bool ReadNumericOperand(const TValue& operand, Quantity& q, std::string& message
         message = kFirstPlain;
         return false;
     }
-    if (!ReadNumericQuantity(operand, q)) {
+    if (!ReadQuantity(operand, q)) {
         message = kFirstOperandNumeric;
         return false;
     }
@@ -509,7 +509,7 @@ bool PowerFunction(const TValue& first, const TValue& second, TValue& result,
             message = kInvalidFirstUnits;
             return false;
         }
-        ApplyFactor(q, form.Factor);
+        q.Scale(form.Factor);
     }
     long double y = 0.0L;
     if (!ReadBareOperand(second, y, message)) {
@@ -562,7 +562,7 @@ bool LogNFunction(const TValue& first, const TValue& second, TValue& result, std
 bool RoundFunction(const TValue& argument, const TValue* digits, TValue& result,
                    std::string& message) {
     Quantity q;
-    if (!ReadNumericQuantity(argument, q)) {
+    if (!ReadQuantity(argument, q)) {
         message = kRoundNumeric;
         return false;
     }
@@ -587,7 +587,7 @@ bool RoundFunction(const TValue& argument, const TValue* digits, TValue& result,
 bool RationalPowerFunction(const TValue& base, const TValue& numerator, const TValue& denominator,
                            TValue& result, std::string& message) {
     Quantity q;
-    if (!ReadNumericQuantity(base, q)) {
+    if (!ReadQuantity(base, q)) {
         message = kRPowerNumeric;
         return false;
     }
@@ -633,7 +633,7 @@ bool RationalPowerFunction(const TValue& base, const TValue& numerator, const TV
             }
         }
         units = form.GetText();
-        ApplyFactor(q, form.Factor);
+        q.Scale(form.Factor);
     }
     if (q.Lower() < 0.0L) {
         message = kNegativeValues;

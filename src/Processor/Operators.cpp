@@ -31,15 +31,13 @@ enum class IntegerRead : std::uint8_t { Read, NotNumeric, NotInteger };
 
 // Reads a number without unit and deviation whose value is a 64-bit integer.
 IntegerRead ReadInteger(const TValue& value, std::int64_t& integer) {
-    long double real = 0.0L;
-    long double devPlus = 0.0L;
-    long double devMinus = 0.0L;
-    std::string units;
-    if (!ReadNumeric(value, real, devPlus, devMinus, units)) {
+    Quantity number;
+    if (!ReadQuantity(value, number)) {
         return IntegerRead::NotNumeric;
     }
     // Values outside the 64-bit range have no integer to compare with.
-    if (!units.empty() || devPlus != 0.0L || devMinus != 0.0L || !(real >= -kInt64Limit) ||
+    const long double real = number.Value;
+    if (!number.Units.empty() || !number.IsExact() || !(real >= -kInt64Limit) ||
         !(real < kInt64Limit) || std::trunc(real) != real) {
         return IntegerRead::NotInteger;
     }
@@ -51,15 +49,11 @@ enum class TruthRead : std::uint8_t { Read, NotBoolean };
 
 // Numbers are true above zero, the null value is false, boolean words mean what they say.
 TruthRead ReadTruth(const TValue& value, bool& truth) {
-    long double real = 0.0L;
-    long double devPlus = 0.0L;
-    long double devMinus = 0.0L;
-    std::string units;
-    if (ReadNumeric(value, real, devPlus, devMinus, units)) {
-        if (!units.empty() || devPlus != 0.0L || devMinus != 0.0L) {
+    if (Quantity number; ReadQuantity(value, number)) {
+        if (!number.Units.empty() || !number.IsExact()) {
             return TruthRead::NotBoolean;
         }
-        truth = real > 0.0L;
+        truth = number.Value > 0.0L;
         return TruthRead::Read;
     }
     if (value.IsNull()) {
@@ -76,10 +70,7 @@ TruthRead ReadTruth(const TValue& value, bool& truth) {
 
 // A number in base units, with the canonical text of its dimension.
 struct BaseQuantity {
-    long double Value = 0.0L;
-    long double DevPlus = 0.0L;
-    long double DevMinus = 0.0L;
-    std::string Units;      // as written
+    Quantity Number;        // its Units as written
     std::string Dimension;  // empty for a number without unit
 };
 
@@ -87,21 +78,18 @@ struct BaseQuantity {
 // quantities expressed in base units.
 bool ReadBothInBaseUnits(const TValue& left, const TValue& right, BaseQuantity& a,
                          BaseQuantity& b) {
-    if (!ReadNumeric(left, a.Value, a.DevPlus, a.DevMinus, a.Units) ||
-        !ReadNumeric(right, b.Value, b.DevPlus, b.DevMinus, b.Units)) {
+    if (!ReadQuantity(left, a.Number) || !ReadQuantity(right, b.Number)) {
         return false;
     }
     for (BaseQuantity* quantity : {&a, &b}) {
-        if (quantity->Units.empty()) {
+        if (quantity->Number.Units.empty()) {
             continue;
         }
         long double factor = 1.0L;
-        if (!ParseUnitFactor(quantity->Units, factor, quantity->Dimension)) {
+        if (!ParseUnitFactor(quantity->Number.Units, factor, quantity->Dimension)) {
             SystemError(kUnitInconsistency);
         }
-        quantity->Value *= factor;
-        quantity->DevPlus *= factor;
-        quantity->DevMinus *= factor;
+        quantity->Number.Scale(factor);
     }
     return true;
 }
@@ -209,8 +197,8 @@ void Equality(std::uint8_t code, const TValue& left, const TValue& right, TValue
         // One error is as good as another, whatever it says.
         equal = true;
     } else if (BaseQuantity x, y; ReadBothInBaseUnits(left, right, x, y)) {
-        equal = x.Dimension == y.Dimension && x.Value == y.Value && x.DevPlus == y.DevPlus &&
-                x.DevMinus == y.DevMinus;
+        equal = x.Dimension == y.Dimension && x.Number.Value == y.Number.Value &&
+                x.Number.DevPlus == y.Number.DevPlus && x.Number.DevMinus == y.Number.DevMinus;
     } else if (long double a = 0.0L, b = 0.0L; ReadBothDates(left, right, a, b)) {
         // Different spellings of one moment are equal.
         equal = a == b;
@@ -235,13 +223,10 @@ bool Compare(std::uint8_t code, const TValue& left, const TValue& right, TValue&
     } else if (BaseQuantity x, y; ReadBothInBaseUnits(left, right, x, y)) {
         // Deviations take no part in the order.
         if (x.Dimension != y.Dimension) {
-            message = kIncompatibleUnitsOf;
-            message += x.Dimension;
-            message += " and ";
-            message += y.Dimension;
+            SetIncompatibleUnits(message, x.Dimension, y.Dimension);
             return false;
         }
-        holds = Ordered(code, x.Value, y.Value);
+        holds = Ordered(code, x.Number.Value, y.Number.Value);
     } else if (long double a = 0.0L, b = 0.0L; ReadBothDates(left, right, a, b)) {
         holds = Ordered(code, a, b);
     } else if (left.IsBoolean() && right.IsBoolean()) {
