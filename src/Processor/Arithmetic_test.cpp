@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Processor/EngineTesting.h"
+#include "testing/EngineTesting.h"
 
 namespace qv {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Exector/TExecutor.h"
-#include "Processor/EngineTesting.h"
+#include "testing/EngineTesting.h"
 
 namespace qv {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Exector/TExecutor.h"
-#include "Processor/EngineTesting.h"
 #include "Processor/FunctionTable.h"
+#include "testing/EngineTesting.h"
 
 namespace qv {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Globals/NumberText.h"
-#include "Processor/EngineTesting.h"
+#include "testing/EngineTesting.h"
 
 namespace qv {
 namespace {

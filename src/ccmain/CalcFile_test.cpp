@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Globals/Messages.h"
-#include "ccmain/CalcTestSupport.h"
+#include "testing/CalcTesting.h"
 
 namespace qv {
 namespace {

@@ -10,7 +10,7 @@
 #include "Globals/Messages.h"
 #include "Globals/TSettings.h"
 #include "Globals/Win1251.h"
-#include "ccmain/CalcTestSupport.h"
+#include "testing/CalcTesting.h"
 
 namespace qv {
 namespace {

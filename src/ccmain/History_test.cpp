@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Globals/TSettings.h"
-#include "ccmain/CalcTestSupport.h"
+#include "testing/CalcTesting.h"
 
 namespace qv {
 namespace {
