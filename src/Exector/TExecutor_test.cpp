@@ -115,7 +115,7 @@ TEST_F(TExecutorTest, ReportsWhereTheEngineRefusedAnOperation) {
     });
 }
 
-TEST_F(TExecutorTest, FramesFunctionCalls) {
+TEST_F(TExecutorTest, ChecksEachCallsParenthesesAndArgumentCountAgainstTheFunctionTable) {
     ExpectRows({
         {"SIN(1,2)", "#Error# Too many actual parameters: \r\nSIN(1,2 <<< )"},
         {"ROUND()", "#Error# Not enough actual parameters: \r\nROUND() <<< "},

@@ -19,7 +19,7 @@ ValuePtr PlainValue(std::string_view text) {
     return value;
 }
 
-TEST(TValue, ClassifiesNumericTexts) {
+TEST(TValue, NumericTextsAreIntegerOrRealOnlyWithoutDeviationAndUnit) {
     const struct {
         const char* text;
         bool numeric;
