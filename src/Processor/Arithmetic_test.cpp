@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "testing/EngineTesting.h"
+#include "CoreTest/EngineTesting.h"
 
 namespace qv {
 namespace {

@@ -1,8 +1,8 @@
 // The date and time functions through the compiler: parts of a date-time and increments.
 #include <gtest/gtest.h>
 
+#include "CoreTest/EngineTesting.h"
 #include "Exector/TExecutor.h"
-#include "testing/EngineTesting.h"
 
 namespace qv {
 namespace {

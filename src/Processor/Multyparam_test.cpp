@@ -2,9 +2,9 @@
 // without a function. ROUND and RPOWER are with the numeric functions.
 #include <gtest/gtest.h>
 
+#include "CoreTest/EngineTesting.h"
 #include "Exector/TExecutor.h"
 #include "Processor/FunctionTable.h"
-#include "testing/EngineTesting.h"
 
 namespace qv {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CoreTest/EngineTesting.h"
 #include "Globals/NumberText.h"
-#include "testing/EngineTesting.h"
 
 namespace qv {
 namespace {

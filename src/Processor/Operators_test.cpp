@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "testing/EngineTesting.h"
+#include "CoreTest/EngineTesting.h"
 
 namespace qv {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "CoreTest/EngineTesting.h"
 #include "Exector/TExecutor.h"
 #include "Processor/FunctionTable.h"
-#include "testing/EngineTesting.h"
 
 namespace qv {
 namespace {

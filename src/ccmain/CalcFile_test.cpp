@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "CoreTest/CalcTesting.h"
 #include "Globals/Messages.h"
-#include "testing/CalcTesting.h"
 
 namespace qv {
 namespace {

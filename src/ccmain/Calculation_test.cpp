@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "CoreTest/CalcTesting.h"
 #include "Globals/Messages.h"
 #include "Globals/TSettings.h"
 #include "Globals/Win1251.h"
-#include "testing/CalcTesting.h"
 
 namespace qv {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "CoreTest/CalcTesting.h"
 #include "Globals/TSettings.h"
-#include "testing/CalcTesting.h"
 
 namespace qv {
 namespace {
