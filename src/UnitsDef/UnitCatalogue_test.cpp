@@ -138,7 +138,6 @@ TEST(UnitCatalogue, ConvertsBetweenUnitsOfOneDimensionByTheirFactors) {
         {"century", "s", 3153600000.0L},
         {"km/h", "MpSec", 1.0L / 3.6L},
     };
-    BuiltCatalogue();
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.from) + " to " + row.to);
         TUnitNF from;
