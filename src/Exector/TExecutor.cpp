@@ -65,7 +65,8 @@ constexpr OperatorCode kOperatorCodes[] = {
 /// The operation code of an operator text; opNone for a text without one.
 std::uint8_t OperationOf(std::string_view text) {
     for (const OperatorCode& entry : kOperatorCodes) {
-        if (entry.Text == text) {
+        // The first byte decides most rows without a call to compare the rest.
+        if (!text.empty() && entry.Text[0] == text[0] && entry.Text == text) {
             return entry.Code;
         }
     }

@@ -22,11 +22,22 @@ struct Quantity {
 
     /// Value and deviations times factor. A negative factor mirrors the interval: the
     /// deviations change places and stay non-negative.
-    void Scale(long double factor);
+    void Scale(long double factor) {
+        // Most quantities are in base units or have none: nothing to do, and no rounding either.
+        if (factor != 1.0L) {
+            Multiply(factor);
+        }
+    }
     /// Value and deviations divided by divisor, mirrored as by Scale when it is negative.
-    void Unscale(long double divisor);
+    void Unscale(long double divisor) {
+        if (divisor != 1.0L) {
+            Divide(divisor);
+        }
+    }
 
 private:
+    void Multiply(long double factor);
+    void Divide(long double divisor);
     /// After a negative factor: the deviations change places and sign.
     void Mirror();
 };

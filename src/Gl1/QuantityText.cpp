@@ -215,7 +215,7 @@ bool ReadCompatibleUnits(std::string_view text, std::string_view targetUnits, Qu
 
 }  // namespace
 
-void Quantity::Scale(long double factor) {
+void Quantity::Multiply(long double factor) {
     Value *= factor;
     DevPlus *= factor;
     DevMinus *= factor;
@@ -224,7 +224,7 @@ void Quantity::Scale(long double factor) {
     }
 }
 
-void Quantity::Unscale(long double divisor) {
+void Quantity::Divide(long double divisor) {
     Value /= divisor;
     DevPlus /= divisor;
     DevMinus /= divisor;

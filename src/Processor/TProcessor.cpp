@@ -133,29 +133,47 @@ ValuePtr TProcessor::PopRaw() {
 
 ValuePtr TProcessor::Pop() {
     ValuePtr value = PopRaw();
-    // A formula travels as its source text; whoever pops it gets its current value.
-    if (value && value->Kind == vkFormula && m_formulaEvaluator != nullptr) {
-        m_formulaEvaluator->EvaluateFormula(*value);
-    }
-    if (m_observer != nullptr && value) {
-        NoteOperand(*value);
+    // The common case, a plain value and no observer, stays this short.
+    if (value && (value->Kind == vkFormula || m_observer != nullptr)) {
+        FinishPop(*value);
     }
     return value;
 }
 
+void TProcessor::FinishPop(TValue& value) {
+    // A formula travels as its source text; whoever pops it gets its current value.
+    if (value.Kind == vkFormula && m_formulaEvaluator != nullptr) {
+        m_formulaEvaluator->EvaluateFormula(value);
+    }
+    if (m_observer != nullptr) {
+        NoteOperand(value);
+    }
+}
+
 bool TProcessor::Execute() {
     if (m_observer != nullptr) {
-        m_operandTexts.clear();
+        return ExecuteObserved();
     }
     Exe();
     if (ErrorFlag) {
-        ValuePtr message = NewValue("TProcessor.Execute");
-        message->Text = ErrorText;
-        Stack.push_back(std::move(message));
+        PushErrorText();
     }
-    if (m_observer != nullptr) {
-        TellObserver();
+    return !ErrorFlag;
+}
+
+void TProcessor::PushErrorText() {
+    ValuePtr message = NewValue("TProcessor.Execute");
+    message->Text = ErrorText;
+    Stack.push_back(std::move(message));
+}
+
+bool TProcessor::ExecuteObserved() {
+    m_operandTexts.clear();
+    Exe();
+    if (ErrorFlag) {
+        PushErrorText();
     }
+    TellObserver();
     return !ErrorFlag;
 }
 

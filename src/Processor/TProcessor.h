@@ -119,6 +119,12 @@ private:
     /// CallFrame::Drop the failed call's remaining arguments and its marker leave the stack first.
     void Fail(const std::string& message, ValuePtr& result, CallFrame frame);
     void ExecuteFunction(ValuePtr& result);
+    /// What Pop does beyond PopRaw: evaluates a formula value, tells the observer.
+    void FinishPop(TValue& value);
+    /// The plain value holding ErrorText that Execute pushes after a failure.
+    void PushErrorText();
+    /// Execute while an observer watches.
+    bool ExecuteObserved();
     /// Keeps the text of a value an operation popped, for the observer.
     void NoteOperand(const TValue& value) { m_operandTexts.push_back(value.Text); }
     void TellObserver();
