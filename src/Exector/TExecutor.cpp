@@ -52,21 +52,24 @@ struct OperatorCode {
     std::uint8_t Code;
 };
 
-// Operation codes of the two-operand operator texts. A text the grammar accepts that is not
-// here ("IN", "$", ":=", a "&" that ends a line) executes opNone in a sum or a product and is
-// an error in a comparison.
-constexpr OperatorCode kOperatorCodes[] = {
-    {"+", opAdd},     {"-", opSubtract},   {"*", opMultiply},      {"/", opDivide},
-    {"DIV", opDiv},   {"/:", opDiv},       {"MOD", opMod},         {"%", opMod},
-    {"&&", opConcat}, {"=", opEqual},      {"==", opEqual},        {"<", opLess},
-    {">", opGreater}, {"<=", opLessEqual}, {">=", opGreaterEqual}, {"<>", opNotEqual},
+// Operation codes of the two-operand operators, one small table per parse level, in the order
+// they are tried. A text the level accepts that is not in its table ("IN", "$", ":=" in a sum,
+// a "&" that ends a line in a product) executes opNone; in a comparison it is an error.
+constexpr OperatorCode kSumCodes[] = {{"+", opAdd}, {"-", opSubtract}};
+constexpr OperatorCode kProductCodes[] = {
+    {"*", opMultiply}, {"/", opDivide}, {"MOD", opMod},   {"%", opMod},
+    {"DIV", opDiv},    {"/:", opDiv},   {"&&", opConcat},
+};
+constexpr OperatorCode kComparisonCodes[] = {
+    {"=", opEqual},   {"==", opEqual}, {">=", opGreaterEqual}, {"<=", opLessEqual},
+    {">", opGreater}, {"<", opLess},   {"<>", opNotEqual},
 };
 
-/// The operation code of an operator text; opNone for a text without one.
-std::uint8_t OperationOf(std::string_view text) {
-    for (const OperatorCode& entry : kOperatorCodes) {
-        // The first byte decides most rows without a call to compare the rest.
-        if (!text.empty() && entry.Text[0] == text[0] && entry.Text == text) {
+/// The operation code of an operator text in a level's table; opNone for a text not in it.
+template <std::size_t N>
+std::uint8_t OperationOf(const OperatorCode (&table)[N], std::string_view text) {
+    for (const OperatorCode& entry : table) {
+        if (entry.Text == text) {
             return entry.Code;
         }
     }
@@ -270,7 +273,7 @@ bool TExecutor::Relation() {
     if (!Sum()) {
         return false;
     }
-    const std::uint8_t code = OperationOf(op);
+    const std::uint8_t code = OperationOf(kComparisonCodes, op);
     if (code == opNone) {
         // A text that only happens to occur in the list, such as the name N inside " IN ".
         return ReportError("");
@@ -296,7 +299,7 @@ bool TExecutor::Sum() {
         if (!Product()) {
             return false;
         }
-        if (!ExecuteOperation(OperationOf(op))) {
+        if (!ExecuteOperation(OperationOf(kSumCodes, op))) {
             return ReportError(std::string(kExecutionError) + op);
         }
     }
@@ -316,7 +319,7 @@ bool TExecutor::Product() {
         if (!Term()) {
             return false;
         }
-        if (!ExecuteOperation(OperationOf(op))) {
+        if (!ExecuteOperation(OperationOf(kProductCodes, op))) {
             return ReportError(std::string(kExecutionError) + op);
         }
     }
