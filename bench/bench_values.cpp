@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Gl1/Quantity.h"
 #include "Gl1/Startup.h"
 #include "Gl1/TValue.h"
 #include "Globals/Win1251.h"
@@ -37,16 +38,13 @@ void BM_SplitAndSetQuantity(benchmark::State& state) {
     const QuantityCase& row = QuantityCases()[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(qv::Win1251ToUtf8(row.text));
     qv::ValuePtr value = qv::NewValue("bench");
-    std::string units;
-    long double number = 0;
-    long double devPlus = 0;
-    long double devMinus = 0;
+    qv::Quantity quantity;
     for (auto _ : state) {
-        if (!qv::SplitQuantity(row.text, number, devPlus, devMinus, units)) {
+        if (!qv::SplitQuantity(row.text, quantity)) {
             state.SkipWithError("not a quantity");
             break;
         }
-        value->SetQuantity(units, number, devPlus, devMinus);
+        value->SetQuantity(quantity.Units, quantity.Value, quantity.DevPlus, quantity.DevMinus);
         benchmark::DoNotOptimize(value->Text.data());
     }
 }

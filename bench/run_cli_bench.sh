@@ -3,9 +3,10 @@
 # peak memory) and the start-up time of a one-expression run.
 # Usage: bench/run_cli_bench.sh [PATH-TO-quorvel-cli]   (default build/src/app/quorvel-cli)
 #        bench/run_cli_bench.sh --regenerate           (writes the corpus anew, same seed)
+# The corpus is generated into CORPUS_DIR (default build/bench/corpus) when it is not there.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-corpus="$here/corpus/cli_batch.txt"
+corpus="${CORPUS_DIR:-$here/../build/bench/corpus}/cli_batch.txt"
 
 # The corpus: typical expressions (arithmetic, units, deviations, dates, comparisons, functions,
 # a few errors) from a fixed-seed Park-Miller generator, so every run reads the same lines.

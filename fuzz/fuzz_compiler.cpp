@@ -41,7 +41,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_store->Set("PONG", "PING & 1", qv::vkFormula);
     g_store->Set("BAD", "1 +", qv::vkFormula);
     g_executor = new qv::TExecutor(g_store);
-    qv::InstallFormulaEvaluator(g_store);
     return 0;
 }
 
@@ -55,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         g_executor->Evaluate(nullptr, source);
 
-        // The same text as a formula value that the engine pops.
-        qv::TProcessor processor;
+        // The same text as a formula value that the compiler's engine pops.
+        qv::TProcessor& processor = g_executor->Processor;
         qv::ValuePtr formula = qv::NewValue();
         formula->Kind = qv::vkFormula;
         formula->Text = std::string(source);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
+#include "Gl1/Quantity.h"
 #include "Gl1/TValue.h"
 #include "UnitsDef/TUnitNF.h"
 
@@ -44,19 +45,16 @@ void ReadQuantity(std::string_view text) {
     (void)value->IsReal();
     long double dateTime = 0;
     qv::TextToDateTime(text, dateTime);
-    long double number = 0;
-    long double devPlus = 0;
-    long double devMinus = 0;
-    std::string units;
+    qv::Quantity quantity;
     const bool numeric = value->IsNumeric();
-    const bool split = qv::SplitQuantity(text, number, devPlus, devMinus, units);
+    const bool split = qv::SplitQuantity(text, quantity);
     if (!numeric) {
         return;
     }
     if (!split) {
         std::abort();
     }
-    value->SetQuantity(units, number, devPlus, devMinus);
+    value->SetQuantity(quantity.Units, quantity.Value, quantity.DevPlus, quantity.DevMinus);
     if (!value->IsNumeric()) {
         std::abort();
     }

@@ -4,7 +4,8 @@
 For every class it writes CLASS.qv (one expression per line, for quorvel-cli --batch) and,
 except for the deviations, CLASS.units (the same work for `units -t`: the expression, then
 the unit to convert to, or an empty line to have the value shown). The corpus is fixed by the
-seed, so the files can be regenerated and compared byte for byte.
+seed, so the files are generated where they are used (OUTDIR, by default build/bench/vs_units)
+rather than kept in the repository, and compare byte for byte from run to run.
 
 Usage: gen_corpus.py [--lines N] [--seed S] [OUTDIR]
 """
@@ -151,8 +152,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--lines", type=int, default=5000)
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("outdir", nargs="?", default=os.path.dirname(os.path.abspath(__file__)))
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    parser.add_argument("outdir", nargs="?", default=os.path.join(root, "build", "bench", "vs_units"))
     args = parser.parse_args()
+    os.makedirs(args.outdir, exist_ok=True)
     rnd = random.Random(args.seed)
     groups = by_dimension()
     makers = {

@@ -7,6 +7,8 @@
 #   RUNS (default 10) runs per program and round, ROUNDS (default 4) rounds, WARMUP (default 2),
 #   REPEAT (default 8): each corpus is fed that many times over, so that a run lasts long
 #   enough (about 0.1 s) for the work to outweigh the noise of starting a process.
+#   CORPUS_DIR (default build/bench/vs_units): where gen_corpus.py writes the seeded corpus
+#   when it is not there yet.
 # Without a path it builds quorvel-cli in build-vs-units (the project's default build type).
 set -euo pipefail
 
@@ -16,6 +18,7 @@ runs=${RUNS:-10}
 rounds=${ROUNDS:-4}
 warmup=${WARMUP:-2}
 repeat=${REPEAT:-8}
+corpus=${CORPUS_DIR:-$root/build/bench/vs_units}
 
 missing=()
 for package in units hyperfine python3; do
@@ -39,19 +42,19 @@ cli=$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli")
 
 classes=(arithmetic functions units deviations)
 for class in "${classes[@]}"; do
-    [[ -f $here/$class.qv ]] || python3 "$here/gen_corpus.py" "$here"
+    [[ -f $corpus/$class.qv ]] || python3 "$here/gen_corpus.py" "$corpus"
 done
 
 # Both programs must do the work, not stop at the first line: one answer per line, no errors.
 for class in "${classes[@]}"; do
-    lines=$(wc -l <"$here/$class.qv")
-    answers=$("$cli" --batch <"$here/$class.qv" | grep -vc '^#Error#' || true)
+    lines=$(wc -l <"$corpus/$class.qv")
+    answers=$("$cli" --batch <"$corpus/$class.qv" | grep -vc '^#Error#' || true)
     if [[ $answers != "$lines" ]]; then
         echo "quorvel-cli answered $answers of $lines lines of $class.qv without error" >&2
         exit 1
     fi
-    if [[ -f $here/$class.units ]]; then
-        failures=$(units -t -d 15 <"$here/$class.units" 2>&1 |
+    if [[ -f $corpus/$class.units ]]; then
+        failures=$(units -t -d 15 <"$corpus/$class.units" 2>&1 |
             grep -ciE 'error|unknown|invalid|not conformable' || true)
         if [[ $failures != 0 ]]; then
             echo "units reported $failures errors on $class.units" >&2
@@ -83,8 +86,8 @@ time_class() {  # class, input of quorvel-cli, input of units (empty: quorvel-cl
 # The inputs as timed: each corpus file REPEAT times over.
 for class in "${classes[@]}"; do
     for kind in qv units; do
-        if [[ -f $here/$class.$kind ]]; then
-            for ((i = 0; i < repeat; i++)); do cat "$here/$class.$kind"; done >"$out/$class.$kind"
+        if [[ -f $corpus/$class.$kind ]]; then
+            for ((i = 0; i < repeat; i++)); do cat "$corpus/$class.$kind"; done >"$out/$class.$kind"
         fi
     done
 done

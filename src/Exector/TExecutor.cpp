@@ -3,12 +3,12 @@
 #include "Exector/TExecutor.h"
 
 #include <algorithm>
-#include <array>
-#include <unordered_map>
 #include <utility>
 
-#include "Globals/Messages.h"
+#include "Globals/PlainText.h"
 #include "Globals/Win1251.h"
+#include "Processor/EngineMessages.h"
+#include "Processor/FunctionTable.h"
 
 namespace qv {
 
@@ -16,7 +16,6 @@ namespace {
 
 // Messages of the compiler.
 constexpr std::string_view kUnexpectedLexeme = "Unexpected lexeme";
-constexpr std::string_view kStackIsEmpty = "Stack is empty";
 constexpr std::string_view kExecutionError = "Execution error. Command: ";
 constexpr std::string_view kParenthesisExpected = "Error in expression:  )  expected.";
 constexpr std::string_view kUnknownLexeme = "Unknown lexeme:";
@@ -28,7 +27,7 @@ constexpr std::string_view kFunctionFailed = "Standard function execution error"
 constexpr std::string_view kEmptySource = "Empty source code";
 constexpr std::string_view kUnknownIdentifier = "Unknown identifier: ";
 constexpr std::string_view kLoopReference = "Loop reference. Parameter:";
-constexpr std::string_view kUndeclaredIdentifier = "#Error# Undeclared identifier: \r\n";
+constexpr std::string_view kUndeclaredIdentifier = "Undeclared identifier: \r\n";
 
 // Words of the logical operators: OR, AND, NOT and their Russian forms ILI, I, NE.
 constexpr std::string_view kOrWord = "OR";
@@ -42,92 +41,45 @@ constexpr std::string_view kNotWordRu = "\xCD\xC5";
 /// (so does a "&" that ends a line, being part of "&&").
 constexpr std::string_view kProductOperators = "MOD DIV * / /: % &&";
 
-constexpr std::uint8_t kFunctionPi = 24;
-constexpr std::uint8_t kFunctionNow = 38;
-
 /// True when text is non-empty and occurs anywhere in list: the operator tests look at the
 /// text alone, as plain substrings.
 bool OccursIn(std::string_view text, std::string_view list) {
     return !text.empty() && list.find(text) != std::string_view::npos;
 }
 
-struct FunctionName {
-    std::string_view Name;
+struct OperatorCode {
+    std::string_view Text;
     std::uint8_t Code;
 };
 
-// Built-in function codes. Names of the function list that are missing here have code 0.
-constexpr std::array<FunctionName, 71> kFunctionCodes = {{
-    {"SETUNITS", 1},    {"COMPAREUNITS", 2}, {"GETUNITS", 3},      {"GETNUMBER", 4},
-    {"SIGN", 5},        {"ABS", 6},          {"ROUND", 7},         {"TRUNC", 8},
-    {"EXP", 9},         {"LN", 10},          {"POWER", 11},        {"LOGN", 12},
-    {"SIN", 13},        {"COS", 14},         {"TAN", 15},          {"COTAN", 16},
-    {"ARCSIN", 17},     {"ARCCOS", 18},      {"ARCTAN", 19},       {"SINH", 20},
-    {"COSH", 21},       {"TANH", 22},        {"SQRT", 23},         {"PI", 24},
-    {"ISNULL", 25},     {"ISNUMERIC", 26},   {"ISINTEGER", 27},    {"ISREAL", 28},
-    {"ISDATETIME", 29}, {"ISBOOLEAN", 30},   {"ISERROR", 31},      {"ISTEXT", 32},
-    {"ISSTRING", 33},   {"ISFORMULA", 34},   {"ISIDENTIFIER", 35}, {"ISUNIT", 36},
-    {"IFF", 37},        {"NOW", 38},         {"DATE", 39},         {"TIME", 40},
-    {"DAY", 41},        {"MONTH", 42},       {"YEAR", 43},         {"HOURS", 44},
-    {"MINUTES", 45},    {"SECONDS", 46},     {"INCYEAR", 47},      {"INCMONTH", 48},
-    {"INCDAY", 49},     {"INCHOURS", 50},    {"INCMINUTES", 51},   {"INCSECONDS", 52},
-    {"LEN", 53},        {"SUBSTR", 54},      {"UPPER", 55},        {"LOWER", 56},
-    {"AT", 57},         {"TRIM", 58},        {"LTRIM", 59},        {"RTRIM", 60},
-    {"LINECOUNT", 61},  {"ADDLINES", 62},    {"DELETELINES", 63},  {"INSERTLINES", 64},
-    {"SUM", 65},        {"MEAN", 66},        {"MAX", 67},          {"MIN", 68},
-    {"COUNT", 69},      {"RUN", 70},         {"RPOWER", 71},
-}};
-
-struct ArgumentCount {
-    int Fewest;
-    int Most;
+// Operation codes of the two-operand operators, one small table per parse level, in the order
+// they are tried. A text the level accepts that is not in its table ("IN", "$", ":=" in a sum,
+// a "&" that ends a line in a product) executes opNone; in a comparison it is an error.
+constexpr OperatorCode kSumCodes[] = {{"+", opAdd}, {"-", opSubtract}};
+constexpr OperatorCode kProductCodes[] = {
+    {"*", opMultiply}, {"/", opDivide}, {"MOD", opMod},   {"%", opMod},
+    {"DIV", opDiv},    {"/:", opDiv},   {"&&", opConcat},
+};
+constexpr OperatorCode kComparisonCodes[] = {
+    {"=", opEqual},   {"==", opEqual}, {">=", opGreaterEqual}, {"<=", opLessEqual},
+    {">", opGreater}, {"<", opLess},   {"<>", opNotEqual},
 };
 
-/// How many arguments a call of the function code takes.
-ArgumentCount ArgumentCountOf(std::uint8_t code) {
-    switch (code) {
-        case kFunctionPi:
-        case kFunctionNow:
-        case 0:
-            return {0, 0};
-        case 1:
-        case 2:
-        case 11:
-        case 12:
-        case 57:
-            return {2, 2};
-        case 7:  // ROUND: the number, and optionally the digits
-            return {1, 2};
-        case 37:  // IFF
-        case 71:  // RPOWER
-            return {3, 3};
-        case 54:  // SUBSTR: the text, the start, and optionally the count
-            return {2, 3};
-        default:
-            break;
+/// The operation code of an operator text in a level's table; opNone for a text not in it.
+template <std::size_t N>
+std::uint8_t OperationOf(const OperatorCode (&table)[N], std::string_view text) {
+    for (const OperatorCode& entry : table) {
+        if (entry.Text == text) {
+            return entry.Code;
+        }
     }
-    if (code >= 47 && code <= 52) {
-        return {2, 2};
-    }
-    if (code >= 62 && code <= 64) {
-        return {2, 2};
-    }
-    if (code >= 65 && code <= 69) {  // the aggregates
-        return {1, 999999};
-    }
-    return {1, 1};
+    return opNone;
 }
 
 // The parse levels open on this thread, over all compilers, and the formula values under
-// evaluation. Everything runs on one thread; the counters keep nested compilers within the
-// stack's reach.
+// evaluation. The counters keep nested compilers within the stack's reach.
 thread_local int t_nestingDepth = 0;
 thread_local int t_formulaDepth = 0;
-// The variables of the innermost evaluation running on this thread, for the engine's own
-// evaluation of a formula value it pops.
-thread_local const VariableStore* t_activeStore = nullptr;
-// The variables of a formula value popped outside any evaluation.
-const VariableStore* g_outsideStore = nullptr;
 
 /// One open parse level for as long as it lives.
 class NestingLevel {
@@ -147,20 +99,6 @@ public:
     FormulaLevel(const FormulaLevel&) = delete;
     FormulaLevel& operator=(const FormulaLevel&) = delete;
     static bool Full() { return t_formulaDepth >= kFormulaNestingLimit; }
-};
-
-/// Makes store the active one for as long as it lives.
-class ActiveStore {
-public:
-    explicit ActiveStore(const VariableStore* store) : m_previous(t_activeStore) {
-        t_activeStore = store;
-    }
-    ~ActiveStore() { t_activeStore = m_previous; }
-    ActiveStore(const ActiveStore&) = delete;
-    ActiveStore& operator=(const ActiveStore&) = delete;
-
-private:
-    const VariableStore* m_previous;
 };
 
 /// A name on the evaluation chain for as long as it lives; nothing without a chain.
@@ -183,57 +121,11 @@ private:
     std::vector<std::string>* m_chain;
 };
 
-/// The engine's evaluator of popped formula values: a fresh compiler each time, no chain.
-class CompilerFormulaEvaluator : public FormulaEvaluator {
-public:
-    void EvaluateFormula(TValue& value) override {
-        if (FormulaLevel::Full()) {
-            value.Clear();
-            value.SetError(kFormulaTooDeep);
-            return;
-        }
-        FormulaLevel level;
-        TExecutor compiler(t_activeStore != nullptr ? t_activeStore : g_outsideStore);
-        const std::string source = value.Text;
-        const TValue& result = compiler.Evaluate(nullptr, source);
-        value.Clear();
-        value.Assign(result);
-    }
-};
-
-CompilerFormulaEvaluator g_formulaEvaluator;
-
 }  // namespace
-
-void InstallFormulaEvaluator(const VariableStore* outsideStore) {
-    g_outsideStore = outsideStore;
-    SetFormulaEvaluator(&g_formulaEvaluator);
-}
-
-std::vector<std::string> SplitSourceLines(std::string_view source) {
-    std::vector<std::string> lines;
-    AppendTextLines(source, lines);
-    return lines;
-}
-
-std::uint8_t TExecutor::FunctionCodeOf(std::string_view name) {
-    // Looked up at every call the compiler meets, so the table is indexed once.
-    static const std::unordered_map<std::string_view, std::uint8_t> kCodeOfName = [] {
-        std::unordered_map<std::string_view, std::uint8_t> table;
-        for (const FunctionName& entry : kFunctionCodes) {
-            table.emplace(entry.Name, entry.Code);  // the first entry of a name counts
-        }
-        return table;
-    }();
-    const auto found = kCodeOfName.find(name);
-    return found != kCodeOfName.end() ? found->second : 0;
-}
 
 TExecutor::TExecutor(const VariableStore* store)
     : Result(NewValue("TExecutor.Create")), m_store(store) {
-    if (CurrentFormulaEvaluator() == nullptr) {
-        InstallFormulaEvaluator();
-    }
+    Processor.SetFormulaEvaluator(this);
 }
 
 TExecutor::~TExecutor() = default;
@@ -254,9 +146,31 @@ const TValue& TExecutor::Evaluate(std::vector<std::string>* chain, std::string_v
     // Lines is empty now; filled in place, its vector keeps its memory between evaluations.
     AppendTextLines(source, Lines);
     EvalChain = chain;
-    const ActiveStore active(m_store);
     Run();
     return *Result;
+}
+
+void TExecutor::EvaluateFormula(TValue& value) {
+    if (FormulaLevel::Full()) {
+        value.Clear();
+        value.SetError(kFormulaTooDeep);
+        return;
+    }
+    const FormulaLevel level;
+    // A fresh compiler: this one is in the middle of its own evaluation.
+    TExecutor compiler(m_store);
+    compiler.Processor.SetObserver(Processor.Observer());
+    const std::string source = value.Text;
+    const TValue& result = compiler.Evaluate(nullptr, source);
+    value.Clear();
+    value.Assign(result);
+}
+
+bool TExecutor::ExecuteOperation(std::uint8_t code) {
+    if (Processor.Observer() != nullptr) {
+        Processor.SourceOffset = EndOffset();
+    }
+    return Processor.ExecuteOperation(code);
 }
 
 bool TExecutor::AtPunctuation(char c) const {
@@ -266,7 +180,7 @@ bool TExecutor::AtPunctuation(char c) const {
 bool TExecutor::Run() {
     NextLexeme();
     if (LexemeClass == lcError) {
-        return ReportError();
+        return ReportLexicalError();
     }
     // A leading "=" is allowed and ignored.
     if (LexemeClass == lcComparison && LexemeText == "=") {
@@ -276,13 +190,11 @@ bool TExecutor::Run() {
         return false;
     }
     if (LexemeClass != lcEnd) {
-        Message = kUnexpectedLexeme;
-        return ReportError();
+        return ReportError(kUnexpectedLexeme);
     }
     const ValuePtr value = Processor.Pop();
     if (!value) {
-        Message = kStackIsEmpty;
-        return ReportError();
+        return ReportError(kStackEmpty);
     }
     Result->TakeFrom(*value);
     return true;
@@ -295,15 +207,14 @@ bool TExecutor::Disjunction() {
     while (LexemeClass == lcLogical && (LexemeText == kOrWord || LexemeText == kOrWordRu)) {
         NextLexeme();
         if (LexemeClass == lcError) {
-            return ReportError();
+            return ReportLexicalError();
         }
         if (!Conjunction()) {
             return false;
         }
-        if (!Processor.ExecuteOperation(opOr)) {
+        if (!ExecuteOperation(opOr)) {
             // The engine's message alone says what went wrong.
-            Message.clear();
-            return ReportError();
+            return ReportError("");
         }
     }
     return true;
@@ -316,14 +227,13 @@ bool TExecutor::Conjunction() {
     while (LexemeClass == lcLogical && (LexemeText == kAndWord || LexemeText == kAndWordRu)) {
         NextLexeme();
         if (LexemeClass == lcError) {
-            return ReportError();
+            return ReportLexicalError();
         }
         if (!Negation()) {
             return false;
         }
-        if (!Processor.ExecuteOperation(opAnd)) {
-            Message.clear();
-            return ReportError();
+        if (!ExecuteOperation(opAnd)) {
+            return ReportError("");
         }
     }
     return true;
@@ -335,16 +245,14 @@ bool TExecutor::Negation() {
     }
     const NestingLevel level;
     if (level.TooDeep()) {
-        Message = kNestingTooDeep;
-        return ReportError();
+        return ReportError(kNestingTooDeep);
     }
     NextLexeme();
     if (!Negation()) {
         return false;
     }
-    if (!Processor.ExecuteOperation(opNot)) {
-        Message.clear();
-        return ReportError();
+    if (!ExecuteOperation(opNot)) {
+        return ReportError("");
     }
     return true;
 }
@@ -365,27 +273,13 @@ bool TExecutor::Relation() {
     if (!Sum()) {
         return false;
     }
-    std::uint8_t code = 0;
-    if (op == "=" || op == "==") {
-        code = opEqual;
-    } else if (op == ">=") {
-        code = opGreaterEqual;
-    } else if (op == "<=") {
-        code = opLessEqual;
-    } else if (op == ">") {
-        code = opGreater;
-    } else if (op == "<") {
-        code = opLess;
-    } else if (op == "<>") {
-        code = opNotEqual;
-    } else {
+    const std::uint8_t code = OperationOf(kComparisonCodes, op);
+    if (code == opNone) {
         // A text that only happens to occur in the list, such as the name N inside " IN ".
-        Message.clear();
-        return ReportError();
+        return ReportError("");
     }
-    if (!Processor.ExecuteOperation(code)) {
-        Message = std::string(kExecutionError) + op;
-        return ReportError();
+    if (!ExecuteOperation(code)) {
+        return ReportError(std::string(kExecutionError) + op);
     }
     return true;
 }
@@ -398,21 +292,15 @@ bool TExecutor::Sum() {
         const std::string op = LexemeText;
         NextLexeme();
         if (LexemeClass == lcError) {
-            Processor.Pop();
-            return ReportError();
+            // As at every level, the operands read so far stay on the stack: the report does
+            // not look at them and the next evaluation starts with an empty stack.
+            return ReportLexicalError();
         }
         if (!Product()) {
             return false;
         }
-        std::uint8_t code = opNone;  // IN
-        if (op == "+") {
-            code = opAdd;
-        } else if (op == "-") {
-            code = opSubtract;
-        }
-        if (!Processor.ExecuteOperation(code)) {
-            Message = std::string(kExecutionError) + op;
-            return ReportError();
+        if (!ExecuteOperation(OperationOf(kSumCodes, op))) {
+            return ReportError(std::string(kExecutionError) + op);
         }
     }
     return true;
@@ -426,27 +314,13 @@ bool TExecutor::Product() {
         const std::string op = LexemeText;
         NextLexeme();
         if (LexemeClass == lcError) {
-            Processor.Pop();
-            return ReportError();
+            return ReportLexicalError();
         }
         if (!Term()) {
             return false;
         }
-        std::uint8_t code = opNone;  // a "&" that ends a line
-        if (op == "*") {
-            code = opMultiply;
-        } else if (op == "/") {
-            code = opDivide;
-        } else if (op == "MOD" || op == "%") {
-            code = opMod;
-        } else if (op == "DIV" || op == "/:") {
-            code = opDiv;
-        } else if (op == "&&") {
-            code = opConcat;
-        }
-        if (!Processor.ExecuteOperation(code)) {
-            Message = std::string(kExecutionError) + op;
-            return ReportError();
+        if (!ExecuteOperation(OperationOf(kProductCodes, op))) {
+            return ReportError(std::string(kExecutionError) + op);
         }
     }
     return true;
@@ -455,8 +329,7 @@ bool TExecutor::Product() {
 bool TExecutor::Term() {
     const NestingLevel level;
     if (level.TooDeep()) {
-        Message = kNestingTooDeep;
-        return ReportError();
+        return ReportError(kNestingTooDeep);
     }
     switch (LexemeClass) {
         case lcArithmetic:
@@ -465,9 +338,8 @@ bool TExecutor::Term() {
                 if (!Term()) {
                     return false;
                 }
-                if (!Processor.ExecuteOperation(opNegate)) {
-                    Message = std::string(kExecutionError) + "-";
-                    return ReportError();
+                if (!ExecuteOperation(opNegate)) {
+                    return ReportError(std::string(kExecutionError) + "-");
                 }
                 return true;
             }
@@ -501,8 +373,7 @@ bool TExecutor::Term() {
                     return false;
                 }
                 if (!AtPunctuation(')')) {
-                    Message = kParenthesisExpected;
-                    return ReportError();
+                    return ReportError(kParenthesisExpected);
                 }
                 NextLexeme();
                 return true;
@@ -512,12 +383,11 @@ bool TExecutor::Term() {
             break;
     }
     // At the end of the text LexemeText still holds the last lexeme read.
-    Message = std::string(kUnknownLexeme) + LexemeText;
-    return ReportError();
+    return ReportError(std::string(kUnknownLexeme) + LexemeText);
 }
 
 bool TExecutor::StandFunction() {
-    const std::uint8_t code = FunctionCodeOf(LexemeText);
+    const FunctionInfo& function = FunctionNamed(LexemeText);
     // The marker tells the engine where this call's arguments begin.
     ValuePtr marker = NewValue("TExecutor.StandFunction");
     marker->SetCallMarker(LexemeText);
@@ -525,7 +395,6 @@ bool TExecutor::StandFunction() {
 
     NextLexeme();
     if (AtPunctuation('(')) {
-        const ArgumentCount count = ArgumentCountOf(code);
         int arguments = 0;
         for (;;) {
             NextLexeme();
@@ -533,9 +402,8 @@ bool TExecutor::StandFunction() {
                 break;
             }
             ++arguments;
-            if (arguments > count.Most) {
-                Message = kTooManyParameters;
-                return ReportError();
+            if (arguments > function.MostArguments) {
+                return ReportError(kTooManyParameters);
             }
             if (!Disjunction()) {
                 return false;
@@ -545,24 +413,19 @@ bool TExecutor::StandFunction() {
                 break;
             }
         }
-        if (arguments < count.Fewest) {
-            Message = kNotEnoughParameters;
-            return ReportError();
+        if (arguments < function.FewestArguments) {
+            return ReportError(kNotEnoughParameters);
         }
         if (!AtPunctuation(')')) {
-            Message = kCloseExpected;
-            return ReportError();
+            return ReportError(kCloseExpected);
         }
         NextLexeme();
-    } else if (code != kFunctionPi && code != kFunctionNow) {
-        Message = kOpenExpected;
-        return ReportError();
+    } else if (function.Group != CallGroup::NoArgument) {
+        return ReportError(kOpenExpected);
     }
-    Processor.Operation = opFunction;
-    Processor.FunctionCode = code;
-    if (!Processor.Execute()) {
-        Message = kFunctionFailed;
-        return ReportError();
+    Processor.FunctionCode = function.Code;
+    if (!ExecuteOperation(opFunction)) {
+        return ReportError(kFunctionFailed);
     }
     return true;
 }
@@ -570,8 +433,7 @@ bool TExecutor::StandFunction() {
 const TVariable* TExecutor::CheckName(const std::string& name) {
     const TVariable* variable = m_store != nullptr ? m_store->FindVariable(name) : nullptr;
     if (variable == nullptr) {
-        Message = std::string(kUnknownIdentifier) + name;
-        ReportError();
+        ReportError(std::string(kUnknownIdentifier) + name);
     }
     return variable;
 }
@@ -584,7 +446,7 @@ ValuePtr TExecutor::EvaluateName(const std::string& name) {
     if (variable == nullptr) {
         // The error is reported, yet parsing goes on with an error value in place of the name.
         ValuePtr undeclared = NewValue("TExecutor.EvaluateName-1");
-        undeclared->Text = std::string(kUndeclaredIdentifier) + name;
+        undeclared->SetError(std::string(kUndeclaredIdentifier) + name);
         return undeclared;
     }
     const std::string varName = UpperCase(variable->Name);
@@ -592,8 +454,7 @@ ValuePtr TExecutor::EvaluateName(const std::string& name) {
         std::any_of(EvalChain->begin(), EvalChain->end(), [&](const std::string& entry) {
             return SameTextIgnoringCase(entry, varName);
         })) {
-        Message = std::string(kLoopReference) + varName;
-        ReportError();
+        ReportError(std::string(kLoopReference) + varName);
         return nullptr;
     }
     ValuePtr value = m_store->GetVarValue(varName);
@@ -604,13 +465,13 @@ ValuePtr TExecutor::EvaluateName(const std::string& name) {
         return value;
     }
     if (FormulaLevel::Full()) {
-        Message = kFormulaTooDeep;
-        ReportError();
+        ReportError(kFormulaTooDeep);
         return nullptr;
     }
     if (!Child) {
         Child = std::make_unique<TExecutor>(m_store);
     }
+    Child->Processor.SetObserver(Processor.Observer());
     {
         const FormulaLevel level;
         const ChainEntry entry(EvalChain, varName);
@@ -618,8 +479,7 @@ ValuePtr TExecutor::EvaluateName(const std::string& name) {
     }
     if (Child->Failed) {
         // The child's whole report, its marker included, is reported again at this level.
-        Message = Child->Message;
-        ReportError();
+        ReportError(Child->Message);
         return nullptr;
     }
     value->Clear();
@@ -627,7 +487,12 @@ ValuePtr TExecutor::EvaluateName(const std::string& name) {
     return value;
 }
 
-bool TExecutor::ReportError() {
+bool TExecutor::ReportLexicalError() {
+    return ReportError(std::string(Message));
+}
+
+bool TExecutor::ReportError(std::string_view message) {
+    Message.assign(message);
     // Where the failure stands: just after the lexeme that failed, or past the end of the text.
     std::size_t line = 0;
     std::size_t column = 0;

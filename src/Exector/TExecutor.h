@@ -34,10 +34,12 @@ constexpr int kFormulaNestingLimit = 64;
 constexpr std::string_view kNestingTooDeep = "Expression nesting too deep";
 constexpr std::string_view kFormulaTooDeep = "Formula nesting too deep";
 
-class TExecutor : public TCustomCode {
+/// The compiler is also its engine's evaluator of popped formula values: such a value is
+/// evaluated by a fresh compiler over the same variables, without a loop check, nesting bounded
+/// by kFormulaNestingLimit. The engine's observer, when set, watches the nested compilers too.
+class TExecutor : public TCustomCode, private FormulaEvaluator {
 public:
-    /// store may be nullptr: then every name but NULL is unknown. Installs the compiler as the
-    /// engine's evaluator of popped formula values when no evaluator is installed yet.
+    /// store may be nullptr: then every name but NULL is unknown.
     explicit TExecutor(const VariableStore* store);
     ~TExecutor() override;
     TExecutor(const TExecutor&) = delete;
@@ -54,9 +56,6 @@ public:
     /// Evaluates source; the result stays owned by the compiler until the next evaluation.
     /// chain, when given, lists the formula variables being evaluated, for the loop check.
     const TValue& Evaluate(std::vector<std::string>* chain, std::string_view source);
-
-    /// The function code of a built-in function name (upper case); 0 for the names without one.
-    static std::uint8_t FunctionCodeOf(std::string_view name);
 
 private:
     // Parse levels, lowest precedence first. Each returns true with its value pushed and the
@@ -75,23 +74,20 @@ private:
     ValuePtr EvaluateName(const std::string& name);
     /// The variable named name, or nullptr after reporting it as unknown.
     const TVariable* CheckName(const std::string& name);
-    /// Makes Result the error value for Message and the current position; always false.
-    bool ReportError();
+    /// Makes Result the error value for message, followed by the engine's message when the engine
+    /// failed, and the current position; Message becomes the whole report. Always false.
+    bool ReportError(std::string_view message);
+    /// ReportError with the message the lexer left when it could not read a lexeme.
+    bool ReportLexicalError();
+    /// Has the engine execute operation code, telling it where the compiler stands when an
+    /// observer watches.
+    bool ExecuteOperation(std::uint8_t code);
+
+    void EvaluateFormula(TValue& value) override;
 
     bool AtPunctuation(char c) const;
 
     const VariableStore* m_store;
 };
-
-/// Makes the compiler the engine's evaluator of popped formula values. A popped formula is
-/// evaluated by a fresh compiler, without a loop check, over the variables of the innermost
-/// evaluation running on this thread; outside any evaluation (an engine driven directly) over
-/// outsideStore, which may be nullptr. Nesting is bounded by kFormulaNestingLimit. Every
-/// TExecutor installs it, with no outside store, when no evaluator is installed.
-void InstallFormulaEvaluator(const VariableStore* outsideStore = nullptr);
-
-/// Splits source into lines at CR LF, CR or LF. A line break at the very end starts no further
-/// line, so the empty text has no lines.
-std::vector<std::string> SplitSourceLines(std::string_view source);
 
 }  // namespace qv

@@ -80,6 +80,9 @@ TEST_F(TExecutorTest, ReportsSyntaxErrorsWithTheirPosition) {
         {"5 + #", "#Error# Unknown symbol:#: \r\n5 +  <<< #"},
         {"5 * #", "#Error# Unknown symbol:#: \r\n5 *  <<< #"},
         {"1 OR #", "#Error# Unknown symbol:#: \r\n1 OR  <<< #"},
+        {"1 AND #", "#Error# Unknown symbol:#: \r\n1 AND  <<< #"},
+        // A comparison hands the unreadable lexeme to the next level, which names no symbol.
+        {"1 < #", "#Error# Unknown lexeme:: \r\n1 <  <<< #"},
         {"#", "#Error# Unknown symbol:#: \r\n <<< #"},
         {"1 +", "#Error# Unknown lexeme:+: \r\n1 + <<< "},
         {"+1", "#Error# Unknown lexeme:+: \r\n+ <<< 1"},
@@ -112,7 +115,7 @@ TEST_F(TExecutorTest, ReportsWhereTheEngineRefusedAnOperation) {
     });
 }
 
-TEST_F(TExecutorTest, FramesFunctionCalls) {
+TEST_F(TExecutorTest, ChecksEachCallsParenthesesAndArgumentCountAgainstTheFunctionTable) {
     ExpectRows({
         {"SIN(1,2)", "#Error# Too many actual parameters: \r\nSIN(1,2 <<< )"},
         {"ROUND()", "#Error# Not enough actual parameters: \r\nROUND() <<< "},
@@ -138,29 +141,6 @@ TEST_F(TExecutorTest, FramesFunctionCalls) {
         EXPECT_EQ(shown.find("#Error#"), std::string::npos);
         EXPECT_EQ(shown.size() >= 10 ? shown.substr(2, 1) : "", ".");
     }
-}
-
-TEST_F(TExecutorTest, GivesCodesToTheFunctionNames) {
-    EXPECT_EQ(TExecutor::FunctionCodeOf("SETUNITS"), 1);
-    EXPECT_EQ(TExecutor::FunctionCodeOf("PI"), 24);
-    EXPECT_EQ(TExecutor::FunctionCodeOf("NOW"), 38);
-    EXPECT_EQ(TExecutor::FunctionCodeOf("SUM"), 65);
-    EXPECT_EQ(TExecutor::FunctionCodeOf("RPOWER"), 71);
-    EXPECT_EQ(TExecutor::FunctionCodeOf("ORIGIN"), 0);
-    EXPECT_EQ(TExecutor::FunctionCodeOf("GLOBALVAR"), 0);
-    // Every name of the function list has a code or the code 0; none is lost to a typo.
-    std::string_view list = kFunctionList;
-    int withCode = 0;
-    while (!list.empty()) {
-        const std::size_t blank = list.find(' ');
-        const std::string_view name = list.substr(0, blank);
-        if (!name.empty() && TExecutor::FunctionCodeOf(name) != 0) {
-            ++withCode;
-        }
-        list.remove_prefix(blank == std::string_view::npos ? list.size() : blank + 1);
-    }
-    // 70 coded names (RUN is not in the list), LEN listed twice.
-    EXPECT_EQ(withCode, 71);
 }
 
 TEST_F(TExecutorTest, LooksNamesUpAmongTheVariables) {
@@ -271,11 +251,11 @@ TEST_F(TExecutorTest, KeepsTheNestingLimitAcrossFormulaValues) {
     EXPECT_EQ(Run("V0"), "1");
 }
 
-// The engine evaluates a formula value it pops through the compiler.
-TEST_F(TExecutorTest, EvaluatesAFormulaValuePoppedByTheEngine) {
+// The engine evaluates a formula value it pops through the compiler that owns it, over that
+// compiler's variables.
+TEST_F(TExecutorTest, EvaluatesAFormulaValuePoppedByTheEngineOverItsOwnVariables) {
     store.Set("K", "5");
     store.Set("SELF", "SELF", vkFormula);
-    InstallFormulaEvaluator(&store);
     struct FormulaRow {
         const char* formula;
         const char* shown;
@@ -288,7 +268,7 @@ TEST_F(TExecutorTest, EvaluatesAFormulaValuePoppedByTheEngine) {
     };
     for (const FormulaRow& row : rows) {
         SCOPED_TRACE(row.formula);
-        TProcessor processor;
+        TProcessor& processor = executor.Processor;
         ValuePtr formula = NewValue();
         formula->Kind = vkFormula;
         formula->Text = row.formula;
@@ -302,16 +282,62 @@ TEST_F(TExecutorTest, EvaluatesAFormulaValuePoppedByTheEngine) {
             EXPECT_EQ(popped->Text.rfind("#Error# Formula nesting too deep", 0), 0u);
         }
     }
-    InstallFormulaEvaluator(nullptr);
+    // An engine of its own has no evaluator: the formula comes off as it is.
+    TProcessor alone;
+    ValuePtr formula = NewValue();
+    formula->Kind = vkFormula;
+    formula->Text = "2 * 3";
+    alone.Push(*formula);
+    EXPECT_EQ(alone.Pop()->Kind, vkFormula);
 }
 
-TEST(SplitSourceLines, BreaksAtCrLfCrOrLf) {
-    EXPECT_EQ(SplitSourceLines(""), std::vector<std::string>{});
-    EXPECT_EQ(SplitSourceLines("a"), std::vector<std::string>{"a"});
-    EXPECT_EQ(SplitSourceLines("a\r\nb\rc\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
-    EXPECT_EQ(SplitSourceLines("a\n"), std::vector<std::string>{"a"});
-    EXPECT_EQ(SplitSourceLines("\r\n"), std::vector<std::string>{""});
-    EXPECT_EQ(SplitSourceLines("a\n\r\nb"), (std::vector<std::string>{"a", "", "b"}));
+/// Writes down every operation of an engine, one line each: operation (and function) code,
+/// operands as popped, the result or "failed: " and the message, the compiler's position.
+class RecordingObserver : public EngineObserver {
+public:
+    void OperationExecuted(const ExecutedOperation& operation) override {
+        std::string line = std::to_string(operation.Operation);
+        if (operation.Operation == opFunction) {
+            line += "/" + std::to_string(operation.FunctionCode);
+        }
+        line += " (";
+        for (std::size_t i = 0; i < operation.Operands.size(); ++i) {
+            line += (i == 0 ? "" : ", ") + operation.Operands[i];
+        }
+        line += ") ";
+        line += operation.Failed ? "failed: " : "";
+        line += std::string(operation.Result) + " @" + std::to_string(operation.SourceOffset);
+        Lines.push_back(line);
+    }
+    std::vector<std::string> Lines;
+};
+
+TEST_F(TExecutorTest, TellsTheEngineObserverEveryOperationWithOperandsResultAndPosition) {
+    RecordingObserver observer;
+    executor.Processor.SetObserver(&observer);
+    // Positions are those just after the lexeme that follows the last operand; the end of the
+    // text counts its line break.
+    EXPECT_EQ(Run("2 * ABS(-3) + 1"), "7");
+    EXPECT_EQ(observer.Lines, (std::vector<std::string>{
+                                  "1 (3) -3 @12",
+                                  "8/6 (-3) 3 @14",
+                                  "4 (3, 2) 6 @14",
+                                  "2 (1, 6) 7 @18",
+                              }));
+    // A failed operation, and the operations of a formula value evaluated on the way.
+    observer.Lines.clear();
+    store.Set("F", "4 - 1", vkFormula);
+    Run("F / 0");
+    EXPECT_EQ(observer.Lines,
+              (std::vector<std::string>{
+                  "3 (1, 4) 3 @8",
+                  "5 (0, 3) failed: Division by zero or denominator interval contains zero @8",
+              }));
+    // Without an observer nothing is recorded.
+    executor.Processor.SetObserver(nullptr);
+    observer.Lines.clear();
+    Run("1 + 1");
+    EXPECT_TRUE(observer.Lines.empty());
 }
 
 }  // namespace

@@ -94,13 +94,6 @@ void ClearPool();
 /// The boolean display style (0 "True"/"False" ...), process-wide, 0 at start-up.
 std::uint8_t& BooleanStyle();
 
-/// Takes a numeric text apart. False is the conversion failure (callers check IsNumeric first).
-[[nodiscard]] bool SplitQuantity(std::string_view text, long double& value, long double& devPlus,
-                                 long double& devMinus, std::string& units);
-/// IsNumeric and SplitQuantity in one pass: false, the outputs unchanged, when value is no
-/// number.
-[[nodiscard]] bool ReadNumericValue(const TValue& value, long double& x, long double& devPlus,
-                                    long double& devMinus, std::string& units);
 /// Reads a date-time; an unreadable text gives 0 (never fails).
 void TextToDateTime(std::string_view text, long double& dateTime);
 /// TextToDateTime that tells whether the text was read: false, with 0, when neither date order

@@ -19,7 +19,7 @@ ValuePtr PlainValue(std::string_view text) {
     return value;
 }
 
-TEST(TValue, ClassifiesNumericTexts) {
+TEST(TValue, NumericTextsAreIntegerOrRealOnlyWithoutDeviationAndUnit) {
     const struct {
         const char* text;
         bool numeric;
@@ -77,117 +77,6 @@ TEST(TValue, OnlyPlainValuesAreNumeric) {
     value->Kind = vkFormula;
     EXPECT_FALSE(value->IsNumeric());
     EXPECT_FALSE(PlainValue("")->IsNumeric());
-}
-
-TEST(SplitQuantity, TakesANumericTextApart) {
-    const struct {
-        const char* text;
-        long double value;
-        long double devPlus;
-        long double devMinus;
-        const char* units;
-    } rows[] = {
-        {"5", 5, 0, 0, ""},
-        {"  -7.5  ", -7.5L, 0, 0, ""},
-        {"5,5", 5.5L, 0, 0, ""},
-        {"5 \xB1"
-         "0.1 [m]",
-         5, 0.1L, 0.1L, "M"},
-        {"5\xB1"
-         "0.1[M]",
-         5, 0.1L, 0.1L, "M"},
-        {"5 \xB1 0.1 [m]", 5, 0.1L, 0.1L, "M"},
-        {"5 \xB1(;2)", 5, 0, 2, ""},
-        {"12.5 \xB1(0,1;0,2) [km/h]", 12.5L, 0.1L, 0.2L, "KM/H"},
-        {"3 [NONE]", 3, 0, 0, ""},
-        {"3 [(none)]", 3, 0, 0, ""},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.text);
-        long double value = -1;
-        long double devPlus = -1;
-        long double devMinus = -1;
-        std::string units = "stale";
-        ASSERT_TRUE(SplitQuantity(row.text, value, devPlus, devMinus, units));
-        EXPECT_EQ(value, row.value);
-        EXPECT_EQ(devPlus, row.devPlus);
-        EXPECT_EQ(devMinus, row.devMinus);
-        EXPECT_EQ(units, row.units);
-    }
-}
-
-TEST(SplitQuantity, FailsOnTextsThatAreNotNumbers) {
-    for (const char* text : {"", "abc", "5 \xB1", "5 \xB1(", "5 \xB1(1)", "5 \xB1x [M]"}) {
-        SCOPED_TRACE(text);
-        long double value = 0;
-        long double devPlus = 0;
-        long double devMinus = 0;
-        std::string units;
-        EXPECT_FALSE(SplitQuantity(text, value, devPlus, devMinus, units));
-    }
-}
-
-// The one-pass reader must give what the number check followed by the split gives, and leave
-// its outputs alone when the text is no number.
-TEST(ReadNumericValue, AgreesWithTheNumberCheckAndSplit) {
-    const char* const texts[] = {"5",
-                                 "-1,5",
-                                 "5 \xB1"
-                                 "0,1",
-                                 "5 \xB1(0.1;0.2)",
-                                 "5 \xB1(;0.2) [m]",
-                                 "5 \xB1(0.1)",
-                                 "5 \xB1-1",
-                                 "5 \xB1"
-                                 "1,2,3",
-                                 "5 [km]",
-                                 "5[km/h^2]",
-                                 "5 [none]",
-                                 "5 [(NONE)]",
-                                 "5 []",
-                                 "5 [km",
-                                 "5 [k\xB1m]",
-                                 "5 [furlong]",
-                                 "5 [m^x]",
-                                 "5 [m] ",
-                                 "5 \xB1"
-                                 "1 ",
-                                 "5 ",
-                                 "",
-                                 " 5",
-                                 "-",
-                                 "1.1.2000",
-                                 "5,5,5",
-                                 "1E4933",
-                                 "5 [m] [s]"};
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
-        TValue value;
-        value.Text = text;
-        long double x = -7.0L;
-        long double devPlus = -7.0L;
-        long double devMinus = -7.0L;
-        std::string units = "kept";
-        const bool read = ReadNumericValue(value, x, devPlus, devMinus, units);
-        long double refX = 0.0L;
-        long double refPlus = 0.0L;
-        long double refMinus = 0.0L;
-        std::string refUnits;
-        const bool refRead =
-            value.IsNumeric() && SplitQuantity(value.Text, refX, refPlus, refMinus, refUnits);
-        ASSERT_EQ(read, refRead);
-        if (read) {
-            EXPECT_EQ(x, refX);
-            EXPECT_EQ(devPlus, refPlus);
-            EXPECT_EQ(devMinus, refMinus);
-            EXPECT_EQ(units, refUnits);
-        } else {
-            EXPECT_EQ(x, -7.0L);
-            EXPECT_EQ(devPlus, -7.0L);
-            EXPECT_EQ(devMinus, -7.0L);
-            EXPECT_EQ(units, "kept");
-        }
-    }
 }
 
 TEST(TValue, SetQuantityWritesTheNumberText) {
@@ -424,7 +313,7 @@ long double Serial(int year, int month, int day, int hour = 0, int minute = 0, i
     return date + time;
 }
 
-TEST(TextToDateTime, ReadsBothDateOrdersAndRestoresTheFormats) {
+TEST(TextToDateTime, ReadsBothDateOrdersWithoutTouchingTheFormats) {
     const struct {
         const char* text;
         long double serial;

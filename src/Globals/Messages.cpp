@@ -3,16 +3,15 @@
 // presenter shows the same thing.
 #include "Globals/Messages.h"
 
-#include <algorithm>
 #include <cstdio>
 
+#include "Globals/PlainText.h"
 #include "Globals/Win1251.h"
 
 namespace qv {
 
 namespace {
 
-constexpr std::string_view kErrorMarker = "#Error#";
 constexpr std::string_view kErrorHeading = "Error!\r\n";
 constexpr std::string_view kSystemErrorHeading = "System Error: Something wrong.\r\n";
 
@@ -70,39 +69,6 @@ MessagePresenter& CurrentMessagePresenter() {
     return DefaultPresenter();
 }
 
-std::vector<std::string> SplitMessageLines(const std::string& text) {
-    std::vector<std::string> lines;
-    AppendTextLines(text, lines);
-    return lines;
-}
-
-void AppendTextLines(std::string_view text, std::vector<std::string>& lines) {
-    // The next CR and the next LF, each looked for again only once the line start has passed it.
-    std::size_t nextCr = text.find('\r');
-    std::size_t nextLf = text.find('\n');
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = std::min(nextCr, nextLf);
-        if (end == std::string_view::npos) {
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n') {
-            ++start;
-        }
-        if (nextCr < start) {
-            nextCr = text.find('\r', start);
-        }
-        if (nextLf < start) {
-            nextLf = text.find('\n', start);
-        }
-    }
-    if (start < text.size()) {
-        lines.emplace_back(text.substr(start));
-    }
-}
-
 MessageContent ErrorContent(const std::string& message) {
     MessageContent content;
     std::string text = message;
@@ -111,7 +77,7 @@ MessageContent ErrorContent(const std::string& message) {
         text.erase(0, kErrorMarker.size());
         content.IsError = true;
     }
-    std::vector<std::string> entries = SplitMessageLines(text);
+    std::vector<std::string> entries = SplitTextLines(text);
     if (content.IsError) {
         // The heading is one entry that ends in its own line break, so it shows as "Error!"
         // and an empty line, yet counts as one line.
@@ -129,7 +95,7 @@ MessageContent QuestionContent(const std::string& message, bool yesDefault) {
     MessageContent content;
     content.IsQuestion = true;
     content.LabelText = message;
-    content.LineCount = static_cast<int>(SplitMessageLines(message).size());
+    content.LineCount = static_cast<int>(SplitTextLines(message).size());
     content.YesDefault = yesDefault;
     return content;
 }

@@ -10,6 +10,10 @@
 
 namespace qv {
 
+/// How an error text begins: an error value is this, a blank and the message (TValue::SetError),
+/// and a message beginning with it is shown under an "Error!" heading.
+inline constexpr std::string_view kErrorMarker = "#Error#";
+
 /// Ends an operation after an internal failure whose message was already shown.
 class ErrorException : public std::runtime_error {
 public:
@@ -45,12 +49,6 @@ bool AskYesNo(const std::string& message, bool yesDefault);
 /// The content ShowError and AskYesNo hand to the presenter (exposed for tests).
 MessageContent ErrorContent(const std::string& message);
 MessageContent QuestionContent(const std::string& message, bool yesDefault);
-
-/// Breaks a text into lines at CR LF, CR or LF; a final line break adds no empty line, and an
-/// empty text has no lines.
-std::vector<std::string> SplitMessageLines(const std::string& text);
-/// SplitMessageLines appending to lines, whose memory is kept.
-void AppendTextLines(std::string_view text, std::vector<std::string>& lines);
 
 /// Keeps everything shown and asked, and answers questions with `Answer`.
 class RecordingMessagePresenter : public MessagePresenter {

@@ -20,27 +20,6 @@ std::string RaisedMessage(Routine routine) {
     return {};
 }
 
-TEST(Messages, SplitsLinesAsAStringListDoes) {
-    const struct {
-        const char* text;
-        std::vector<std::string> lines;
-    } rows[] = {
-        {"", {}},
-        {"one", {"one"}},
-        {"one\r\n", {"one"}},
-        {"\r\n", {""}},
-        {"a\r\n\r\nb", {"a", "", "b"}},
-        {"a\nb\rc\r\n", {"a", "b", "c"}},
-        {"a\n\rb", {"a", "", "b"}},
-        {"\n\n", {"", ""}},
-        {"x\ry\nz\r\n\nw\r", {"x", "y", "z", "", "w"}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.text);
-        EXPECT_EQ(SplitMessageLines(row.text), row.lines);
-    }
-}
-
 TEST(Messages, ShowsErrorValuesUnderAnErrorHeading) {
     const struct {
         const char* message;

@@ -7,8 +7,7 @@
 
 namespace qv {
 
-/// Process-wide formats, set at start-up; the date reader switches the date order for the
-/// duration of one reading only.
+/// Process-wide formats, set at start-up; reading a value never changes them.
 struct RegionalFormats {
     int DateOrder = 1;  ///< 1 day first ("dd.MM.yyyy"), 0 month first
     char DateSeparator = '.';

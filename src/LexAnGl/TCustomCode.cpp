@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "Globals/Messages.h"
+#include "Globals/PlainText.h"
 #include "Globals/Win1251.h"
 
 namespace qv {

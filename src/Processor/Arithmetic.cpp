@@ -9,6 +9,8 @@
 #include "Globals/NumberText.h"
 #include "Globals/Regional.h"
 #include "Globals/Win1251.h"
+#include "Processor/EngineMessages.h"
+#include "Processor/FunctionSupport.h"
 #include "Processor/Handlers.h"
 #include "Processor/TProcessor.h"
 #include "UnitsDef/TUnitNF.h"
@@ -26,16 +28,9 @@ constexpr std::string_view kBothDates = "Both operands are dates";
 constexpr std::string_view kIncompatibleTypes = "Incompatible operand types";
 constexpr std::string_view kIncompatibleUnits = "Incompatible operand units";
 constexpr std::string_view kFuzzyTime = "Time can't be combined with fuzzy operands";
-constexpr std::string_view kIncompatibleUnitsOf = "Incompatible operand units: ";
 constexpr std::string_view kCantNormalize = "Can't normalize the result unit: ";
-constexpr std::string_view kDivisionByZero =
-    "Division by zero or denominator interval contains zero";
 constexpr std::string_view kOverflow = "Arithmetic overflow";
-constexpr std::string_view kDateOutOfRange = "Date is out of range";
 constexpr std::string_view kOperandNotNumeric = "Operand isn't numeric";
-
-// A unit text that the operand's own text already passed fails to parse.
-constexpr const char* kUnitInconsistency = "?-?-?";
 
 // The unit to which a time span added to a date is converted.
 constexpr std::string_view kDayUnit = "day";
@@ -44,17 +39,15 @@ enum class OperandForm : std::uint8_t { Number, Date, Null, Boolean };
 
 struct Operand {
     OperandForm Form = OperandForm::Null;
-    long double Value = 0.0L;
-    long double DevPlus = 0.0L;
-    long double DevMinus = 0.0L;
-    std::string Units;
+    /// The number; a date's serial number or a boolean's 1 or 0 is its Value.
+    Quantity Number;
 };
 
 enum class ReadResult : std::uint8_t { Read, DateRefused, NotNumeric };
 
 ReadResult ReadOperand(const TValue& value, bool dateAllowed, Operand& operand) {
     // No text that reads as a number is a date as well, so numbers may be tried first.
-    if (ReadNumeric(value, operand.Value, operand.DevPlus, operand.DevMinus, operand.Units)) {
+    if (ReadQuantity(value, operand.Number)) {
         operand.Form = OperandForm::Number;
         return ReadResult::Read;
     }
@@ -64,7 +57,7 @@ ReadResult ReadOperand(const TValue& value, bool dateAllowed, Operand& operand) 
             return ReadResult::DateRefused;
         }
         operand.Form = OperandForm::Date;
-        operand.Value = serial;
+        operand.Number.Value = serial;
         return ReadResult::Read;
     }
     if (value.IsNull()) {
@@ -75,10 +68,35 @@ ReadResult ReadOperand(const TValue& value, bool dateAllowed, Operand& operand) 
         bool truth = false;
         TextToBoolean(value.Text, truth);
         operand.Form = OperandForm::Boolean;
-        operand.Value = truth ? 1.0L : 0.0L;
+        operand.Number.Value = truth ? 1.0L : 0.0L;
         return ReadResult::Read;
     }
     return ReadResult::NotNumeric;
+}
+
+// What the messages of a refused operand call it.
+struct OperandMessages {
+    std::string_view IsDate;
+    std::string_view NotNumeric;
+};
+constexpr OperandMessages kLeftMessages = {kFirstIsDate, kFirstNotNumeric};
+constexpr OperandMessages kRightMessages = {kSecondIsDate, kSecondNotNumeric};
+
+// Reads one operand; the message says why it is neither a number nor, where dates are
+// allowed, a date.
+bool ReadOperand(const TValue& value, bool datesAllowed, const OperandMessages& messages,
+                 Operand& operand, std::string& message) {
+    switch (ReadOperand(value, datesAllowed, operand)) {
+        case ReadResult::DateRefused:
+            message = messages.IsDate;
+            return false;
+        case ReadResult::NotNumeric:
+            message = messages.NotNumeric;
+            return false;
+        case ReadResult::Read:
+            break;
+    }
+    return true;
 }
 
 // The operand that meets a date must be a span of days: a number (converted to days when it
@@ -88,7 +106,7 @@ bool ReadDateCompanion(const TValue& value, Operand& operand, std::string& messa
         message = kIncompatibleTypes;
         return false;
     }
-    if (operand.Form != OperandForm::Number || operand.Units.empty()) {
+    if (operand.Form != OperandForm::Number || operand.Number.Units.empty()) {
         return true;
     }
     if (!value.UnitsCompatible(kDayUnit)) {
@@ -97,12 +115,37 @@ bool ReadDateCompanion(const TValue& value, Operand& operand, std::string& messa
     }
     TValue days;
     days.Assign(value);
-    if (!days.ConvertUnits(kDayUnit) || !SplitQuantity(days.Text, operand.Value, operand.DevPlus,
-                                                       operand.DevMinus, operand.Units)) {
+    if (!days.ConvertUnits(kDayUnit) || !SplitQuantity(days.Text, operand.Number)) {
         message = kIncompatibleUnits;
         return false;
     }
-    operand.Units.clear();
+    operand.Number.Units.clear();
+    return true;
+}
+
+// The date rules: two dates are never added, the other operand of a date is a span of days,
+// and nothing fuzzy meets a date.
+bool CheckDates(std::uint8_t operation, const TValue& left, const TValue& right, Operand& a,
+                Operand& b, std::string& message) {
+    const bool leftDate = a.Form == OperandForm::Date;
+    const bool rightDate = b.Form == OperandForm::Date;
+    if (leftDate && rightDate && operation == opAdd) {
+        message = kBothDates;
+        return false;
+    }
+    if (!leftDate && !rightDate) {
+        return true;
+    }
+    if (leftDate && !ReadDateCompanion(right, b, message)) {
+        return false;
+    }
+    if (rightDate && !ReadDateCompanion(left, a, message)) {
+        return false;
+    }
+    if (!a.Number.IsExact() || !b.Number.IsExact()) {
+        message = kFuzzyTime;
+        return false;
+    }
     return true;
 }
 
@@ -114,18 +157,6 @@ void ParseOperandUnits(const std::string& units, long double& factor, std::strin
     }
     if (!ParseUnitFactor(units, factor, canonical)) {
         SystemError(kUnitInconsistency);
-    }
-}
-
-void ToBaseUnits(Operand& operand, long double factor) {
-    if (factor == 1.0L) {
-        return;
-    }
-    operand.Value *= factor;
-    operand.DevPlus *= factor;
-    operand.DevMinus *= factor;
-    if (factor < 0.0L) {
-        std::swap(operand.DevPlus, operand.DevMinus);
     }
 }
 
@@ -154,6 +185,38 @@ std::string CombinedUnitText(std::uint8_t operation, const std::string& left,
     return combined;
 }
 
+// Brings both numbers to base units and finds the unit of the result: a sum or difference
+// keeps the left operand's unit text, and leftFactor is how to go back to it; a product or
+// quotient gets the normal form of the combined units.
+bool CombineUnits(std::uint8_t operation, Quantity& a, Quantity& b, std::string& resultUnits,
+                  long double& leftFactor, std::string& message) {
+    long double rightFactor = 1.0L;
+    std::string leftText;
+    std::string rightText;
+    ParseOperandUnits(a.Units, leftFactor, leftText);
+    ParseOperandUnits(b.Units, rightFactor, rightText);
+    a.Scale(leftFactor);
+    b.Scale(rightFactor);
+    if (operation == opAdd || operation == opSubtract) {
+        if (leftText != rightText) {
+            SetIncompatibleUnits(message, leftText, rightText);
+            return false;
+        }
+        resultUnits = std::move(a.Units);
+        return true;
+    }
+    const std::string combined = CombinedUnitText(operation, a.Units, b.Units);
+    if (!combined.empty()) {
+        long double resultFactor = 1.0L;
+        if (!ParseUnitFactor(combined, resultFactor, resultUnits)) {
+            message = kCantNormalize;
+            message += combined;
+            return false;
+        }
+    }
+    return true;
+}
+
 long double Apply(std::uint8_t operation, long double a, long double b) {
     switch (operation) {
         case opAdd:
@@ -167,6 +230,26 @@ long double Apply(std::uint8_t operation, long double a, long double b) {
     }
 }
 
+// The nominal result and the interval spanned by the four corners of the operands' intervals.
+bool ApplyToIntervals(std::uint8_t operation, const Quantity& a, const Quantity& b,
+                      Quantity& result, std::string& message) {
+    const long double lower2 = b.Lower();
+    const long double upper2 = b.Upper();
+    if (operation == opDivide && ((lower2 <= 0.0L && upper2 >= 0.0L) || lower2 == 0.0L ||
+                                  upper2 == 0.0L || b.Value == 0.0L)) {
+        message = kDivisionByZero;
+        return false;
+    }
+    result.Value = Apply(operation, a.Value, b.Value);
+    const long double corners[] = {
+        Apply(operation, a.Upper(), upper2), Apply(operation, a.Upper(), lower2),
+        Apply(operation, a.Lower(), upper2), Apply(operation, a.Lower(), lower2)};
+    const auto [lowest, highest] = std::minmax_element(std::begin(corners), std::end(corners));
+    result.DevPlus = *highest - result.Value;
+    result.DevMinus = result.Value - *lowest;
+    return true;
+}
+
 // Serial numbers of the first and the last moment that a date text can show: 1.1.0001 and the
 // last millisecond of 31.12.9999.
 bool DateInRange(long double serial) {
@@ -176,175 +259,64 @@ bool DateInRange(long double serial) {
     return serial >= kFirstDay - kHalfMillisecond && serial < kDayAfterLast - kHalfMillisecond;
 }
 
-// A text that can only be a bare number: it begins like one and has no blank, decimal comma,
-// deviation or unit.
-bool IsBareNumberText(std::string_view text) {
-    if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '-')) {
-        return false;
-    }
-    for (const char c : text) {
-        if (c == ' ' || c == ',' || c == kTolerance || c == '[') {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
-
-bool ReadNumeric(const TValue& value, long double& x, long double& devPlus, long double& devMinus,
-                 std::string& units) {
-    // For a bare number the number check and the split come down to reading the one real.
-    if (value.Kind == vkPlain && IsBareNumberText(value.Text) && ReadReal(value.Text, x)) {
-        devPlus = 0.0L;
-        devMinus = 0.0L;
-        units.clear();
-        return true;
-    }
-    return ReadNumericValue(value, x, devPlus, devMinus, units);
-}
 
 bool Arithmetic(std::uint8_t operation, const TValue& left, const TValue& right, TValue& result,
                 std::string& message) {
     const bool datesAllowed = operation == opAdd || operation == opSubtract;
     Operand a;
     Operand b;
-    switch (ReadOperand(left, datesAllowed, a)) {
-        case ReadResult::DateRefused:
-            message = kFirstIsDate;
-            return false;
-        case ReadResult::NotNumeric:
-            message = kFirstNotNumeric;
-            return false;
-        case ReadResult::Read:
-            break;
-    }
-    switch (ReadOperand(right, datesAllowed, b)) {
-        case ReadResult::DateRefused:
-            message = kSecondIsDate;
-            return false;
-        case ReadResult::NotNumeric:
-            message = kSecondNotNumeric;
-            return false;
-        case ReadResult::Read:
-            break;
-    }
-
-    const bool leftDate = a.Form == OperandForm::Date;
-    const bool rightDate = b.Form == OperandForm::Date;
-    if (leftDate && rightDate && operation == opAdd) {
-        message = kBothDates;
+    if (!ReadOperand(left, datesAllowed, kLeftMessages, a, message) ||
+        !ReadOperand(right, datesAllowed, kRightMessages, b, message) ||
+        !CheckDates(operation, left, right, a, b, message)) {
         return false;
-    }
-    if (leftDate || rightDate) {
-        if (leftDate && !ReadDateCompanion(right, b, message)) {
-            return false;
-        }
-        if (rightDate && !ReadDateCompanion(left, a, message)) {
-            return false;
-        }
-        if (a.DevPlus != 0.0L || a.DevMinus != 0.0L || b.DevPlus != 0.0L || b.DevMinus != 0.0L) {
-            message = kFuzzyTime;
-            return false;
-        }
     }
     if (a.Form == OperandForm::Null || b.Form == OperandForm::Null) {
         result.Clear();
         return true;
     }
 
+    Quantity answer;
     long double leftFactor = 1.0L;
-    long double rightFactor = 1.0L;
-    std::string leftText;
-    std::string rightText;
-    ParseOperandUnits(a.Units, leftFactor, leftText);
-    ParseOperandUnits(b.Units, rightFactor, rightText);
-    ToBaseUnits(a, leftFactor);
-    ToBaseUnits(b, rightFactor);
-
-    std::string resultUnits;
-    if (datesAllowed) {
-        if (leftText != rightText) {
-            message.reserve(kIncompatibleUnitsOf.size() + leftText.size() + rightText.size() + 5);
-            message = kIncompatibleUnitsOf;
-            message += leftText;
-            message += " and ";
-            message += rightText;
-            return false;
-        }
-        resultUnits = std::move(a.Units);
-    } else {
-        const std::string combined = CombinedUnitText(operation, a.Units, b.Units);
-        if (!combined.empty()) {
-            long double resultFactor = 1.0L;
-            if (!ParseUnitFactor(combined, resultFactor, resultUnits)) {
-                message = kCantNormalize;
-                message += combined;
-                return false;
-            }
-        }
-    }
-
-    const long double lower1 = a.Value - a.DevMinus;
-    const long double upper1 = a.Value + a.DevPlus;
-    const long double lower2 = b.Value - b.DevMinus;
-    const long double upper2 = b.Value + b.DevPlus;
-    if (operation == opDivide && ((lower2 <= 0.0L && upper2 >= 0.0L) || lower2 == 0.0L ||
-                                  upper2 == 0.0L || b.Value == 0.0L)) {
-        message = kDivisionByZero;
+    if (!CombineUnits(operation, a.Number, b.Number, answer.Units, leftFactor, message) ||
+        !ApplyToIntervals(operation, a.Number, b.Number, answer, message)) {
         return false;
     }
-    long double value = Apply(operation, a.Value, b.Value);
-    const long double corners[] = {
-        Apply(operation, upper1, upper2), Apply(operation, upper1, lower2),
-        Apply(operation, lower1, upper2), Apply(operation, lower1, lower2)};
-    const auto [lowest, highest] = std::minmax_element(std::begin(corners), std::end(corners));
-    long double devPlus = *highest - value;
-    long double devMinus = value - *lowest;
-
     if (datesAllowed) {
         // Sums and differences are shown in the left operand's own unit.
-        const long double factor = leftFactor;
-        if (factor != 1.0L) {
-            value /= factor;
-            devPlus /= factor;
-            devMinus /= factor;
-            if (factor < 0.0L) {
-                std::swap(devPlus, devMinus);
-            }
-        }
+        answer.Unscale(leftFactor);
     }
-    if (!IsFiniteReal(value) || !IsFiniteReal(devPlus) || !IsFiniteReal(devMinus)) {
+    if (!IsFiniteReal(answer.Value) || !IsFiniteReal(answer.DevPlus) ||
+        !IsFiniteReal(answer.DevMinus)) {
         message = kOverflow;
         return false;
     }
 
+    const bool leftDate = a.Form == OperandForm::Date;
+    const bool rightDate = b.Form == OperandForm::Date;
     if (leftDate && rightDate) {
-        result.SetQuantity(kDayUnit, value, 0.0L, 0.0L);
+        result.SetQuantity(kDayUnit, answer.Value, 0.0L, 0.0L);
     } else if (leftDate || rightDate) {
-        if (!DateInRange(value)) {
+        if (!DateInRange(answer.Value)) {
             message = kDateOutOfRange;
             return false;
         }
         result.Clear();
-        result.Text = DateTimeToText(value);
+        result.Text = DateTimeToText(answer.Value);
     } else {
-        result.SetQuantity(resultUnits, value, devPlus, devMinus);
+        result.SetQuantity(answer.Units, answer.Value, answer.DevPlus, answer.DevMinus);
     }
     return true;
 }
 
 bool Negate(const TValue& operand, TValue& result, std::string& message) {
-    long double value = 0.0L;
-    long double devPlus = 0.0L;
-    long double devMinus = 0.0L;
-    std::string units;
-    if (!ReadNumeric(operand, value, devPlus, devMinus, units)) {
+    Quantity number;
+    if (!ReadQuantity(operand, number)) {
         message = kOperandNotNumeric;
         return false;
     }
     // The interval is mirrored, so the deviations change places.
-    result.SetQuantity(units, -value, devMinus, devPlus);
+    result.SetQuantity(number.Units, -number.Value, number.DevMinus, number.DevPlus);
     return true;
 }
 

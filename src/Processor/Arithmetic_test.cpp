@@ -2,77 +2,13 @@
 
 #include <string>
 
-#include "Processor/EngineTesting.h"
-#include "Processor/Handlers.h"
+#include "CoreTest/EngineTesting.h"
 
 namespace qv {
 namespace {
 
 using enginetest::ExpectShown;
 using enginetest::Row;
-
-TEST(ReadNumeric, AgreesWithTheNumberCheckAndSplit) {
-    const char* const texts[] = {"5",
-                                 "-5",
-                                 "5.",
-                                 ".5",
-                                 "1E5",
-                                 "1e-5",
-                                 "-",
-                                 "5E",
-                                 "1E4933",
-                                 "-0",
-                                 "+5",
-                                 " 5",
-                                 "5 ",
-                                 "5,5",
-                                 "1-2",
-                                 "--5",
-                                 "5\t",
-                                 "0x10",
-                                 "inf",
-                                 "nan",
-                                 "1.1.2000",
-                                 "5[M]",
-                                 "5 [km]",
-                                 "",
-                                 "TRUE",
-                                 "5 \xB1"
-                                 "1",
-                                 "007",
-                                 "1E-4950",
-                                 "12345678901234567890123"};
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
-        TValue value;
-        value.Text = text;
-        long double x = 0.0L;
-        long double devPlus = 0.0L;
-        long double devMinus = 0.0L;
-        std::string units;
-        const bool read = ReadNumeric(value, x, devPlus, devMinus, units);
-        long double refX = 0.0L;
-        long double refPlus = 0.0L;
-        long double refMinus = 0.0L;
-        std::string refUnits;
-        const bool refRead =
-            value.IsNumeric() && SplitQuantity(value.Text, refX, refPlus, refMinus, refUnits);
-        ASSERT_EQ(read, refRead);
-        if (read) {
-            EXPECT_EQ(x, refX);
-            EXPECT_EQ(devPlus, refPlus);
-            EXPECT_EQ(devMinus, refMinus);
-            EXPECT_EQ(units, refUnits);
-        }
-    }
-    // Only plain values are numbers.
-    TValue other;
-    other.Kind = vkReserved1;
-    other.Text = "5";
-    long double x = 0.0L;
-    std::string units;
-    EXPECT_FALSE(ReadNumeric(other, x, x, x, units));
-}
 
 TEST(Arithmetic, CombinesDeviationsAsIntervals) {
     const Row rows[] = {

@@ -11,7 +11,6 @@ namespace qv {
 namespace {
 
 constexpr std::string_view kInvalidDate = "Invalid date";
-constexpr std::string_view kDateRange = "Date is out of range";
 constexpr std::string_view kFirstDateTime = "First parameter should be DateTime";
 constexpr std::string_view kIntervalNotAllowed = "Interval value isn't allowed";
 constexpr std::string_view kSecondDimensionless = "Second parameter should be dimensionless";
@@ -136,7 +135,7 @@ bool IncrementDateFunction(std::uint8_t code, const TValue& first, const TValue&
         case fnIncMonth: {
             const long double months = code == fnIncYear ? 12.0L * n : n;
             if (months > kMostMonths) {
-                message = kDateRange;
+                message = kDateOutOfRange;
                 return false;
             }
             days = MonthsInDays(serial, months);
@@ -160,7 +159,7 @@ bool IncrementDateFunction(std::uint8_t code, const TValue& first, const TValue&
     }
     const long double moved = serial + days;
     if (!IsFiniteReal(moved) || moved >= kEndOfDates) {
-        message = kDateRange;
+        message = kDateOutOfRange;
         return false;
     }
     result.Clear();

@@ -1,8 +1,8 @@
 // The date and time functions through the compiler: parts of a date-time and increments.
 #include <gtest/gtest.h>
 
+#include "CoreTest/EngineTesting.h"
 #include "Exector/TExecutor.h"
-#include "Processor/EngineTesting.h"
 
 namespace qv {
 namespace {
@@ -11,7 +11,7 @@ using enginetest::EngineResult;
 using enginetest::ExpectShown;
 using enginetest::Row;
 
-TEST(DateFunctions, PartsOfADateTime) {
+TEST(DateFunctions, PartFunctionsGiveOnePartOfADateTimeAndTimeIsMidnightWithoutOne) {
     const Row rows[] = {
         {"DATE('31.12.2023 23:59')", "31.12.2023"},
         {"TIME('31.12.2023 23:59')", "23:59:00"},

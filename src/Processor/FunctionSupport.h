@@ -1,137 +1,29 @@
-// What the built-in function handlers share: the function codes, their messages, and the
-// reading and writing of quantities. Private to the Processor module.
+// What the built-in function handlers share: their messages, and the reading and writing of
+// quantities. Private to the Processor module.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "Gl1/Quantity.h"
 #include "Gl1/TValue.h"
+#include "Processor/EngineMessages.h"
+#include "Processor/FunctionTable.h"
 #include "UnitsDef/TUnitNF.h"
 
 namespace qv {
 
-// Function codes, as the compiler hands them to operation 8.
-enum : std::uint8_t {
-    fnNone = 0,  // names of the keyword list without a function: do nothing
-    fnSetUnits = 1,
-    fnCompareUnits = 2,
-    fnGetUnits = 3,
-    fnGetNumber = 4,
-    fnSign = 5,
-    fnAbs = 6,
-    fnRound = 7,  // one or two arguments
-    fnTrunc = 8,
-    fnExp = 9,
-    fnLn = 10,
-    fnPower = 11,
-    fnLogN = 12,
-    fnSin = 13,
-    fnCos = 14,
-    fnTan = 15,
-    fnCotan = 16,
-    fnArcSin = 17,
-    fnArcCos = 18,
-    fnArcTan = 19,
-    fnSinH = 20,
-    fnCosH = 21,
-    fnTanH = 22,
-    fnSqrt = 23,
-    fnPi = 24,  // no arguments; answered by the dispatcher
-    fnIsNull = 25,
-    fnIsNumeric = 26,
-    fnIsInteger = 27,
-    fnIsReal = 28,
-    fnIsDateTime = 29,
-    fnIsBoolean = 30,
-    fnIsError = 31,
-    fnIsText = 32,
-    fnIsString = 33,
-    fnIsFormula = 34,  // its argument is popped without evaluation
-    fnIsIdentifier = 35,
-    fnIsUnit = 36,
-    fnIff = 37,
-    fnNow = 38,  // no arguments; answered by the dispatcher
-    fnDate = 39,
-    fnTime = 40,
-    fnDay = 41,
-    fnMonth = 42,
-    fnYear = 43,
-    fnHours = 44,
-    fnMinutes = 45,
-    fnSeconds = 46,
-    fnIncYear = 47,
-    fnIncMonth = 48,
-    fnIncDay = 49,
-    fnIncHours = 50,
-    fnIncMinutes = 51,
-    fnIncSeconds = 52,
-    fnLen = 53,
-    fnSubstr = 54,  // two or three arguments
-    fnUpper = 55,
-    fnLower = 56,
-    fnAt = 57,
-    fnTrim = 58,
-    fnLTrim = 59,
-    fnRTrim = 60,
-    fnLineCount = 61,
-    fnAddLines = 62,
-    fnDeleteLines = 63,
-    fnInsertLines = 64,
-    fnSum = 65,  // the aggregates take one or more arguments
-    fnMean = 66,
-    fnMax = 67,
-    fnMin = 68,
-    fnCount = 69,
-    fnRun = 70,  // no argument is ever accepted
-    fnRPower = 71,
-};
-
-// Messages of the functions. The first group is shared by several handlers; the last group
-// covers failures the arithmetic of long double or of 64-bit integers would otherwise turn
-// into infinities, not-a-number texts or undefined behaviour.
-inline constexpr std::string_view kInvalidParameterType = "Invalid parameter type";
-inline constexpr std::string_view kNegativeValues = "Negative values are not allowed";
-inline constexpr std::string_view kParameterDimensionless = "Parameter should be dimensionless";
-inline constexpr std::string_view kPecularity = "Interval contains pecularity";
-inline constexpr std::string_view kParametersNumeric = "Parameters should be numeric";
-inline constexpr std::string_view kFirstPlain = "First operand should be a plain value";
-inline constexpr std::string_view kSecondPlain = "Second operand should be a plain value";
-inline constexpr std::string_view kFirstParameterUndefined = "First parameter isn't defined";
-inline constexpr std::string_view kSecondParameterUndefined = "Second parameter isn't defined";
-inline constexpr std::string_view kThirdParameterUndefined = "Third parameter isn't defined";
-inline constexpr std::string_view kDivisionByZero =
-    "Division by zero or denominator interval contains zero";
-inline constexpr std::string_view kOutOfRange = "Result is out of range";
-inline constexpr std::string_view kIntegerRange = "Value is out of the integer range";
-inline constexpr std::string_view kExponentRange = "Unit exponent is out of range";
-inline constexpr std::string_view kUnknownFunction = "Unknown function code";
-
-/// A number read from its text: the nominal value, the interval around it and the unit text
-/// (upper case, without brackets, empty when there is none).
-struct Quantity {
-    long double Value = 0.0L;
-    long double DevPlus = 0.0L;
-    long double DevMinus = 0.0L;
-    std::string Units;
-
-    long double Lower() const { return Value - DevMinus; }
-    long double Upper() const { return Value + DevPlus; }
-    bool IsExact() const { return DevPlus == 0.0L && DevMinus == 0.0L; }
-};
-
-/// Takes a number's text apart; false (message "Invalid parameter type") when it is no number.
+/// ReadQuantity for an argument the dispatcher has found numeric; false with the message
+/// "Invalid parameter type" when it is no number after all.
 [[nodiscard]] bool ReadQuantity(const TValue& value, Quantity& quantity, std::string& message);
-/// The number check and ReadQuantity in one pass; false when value is no number.
-[[nodiscard]] bool ReadNumericQuantity(const TValue& value, Quantity& quantity);
 
 /// The normal form of a unit text that a number's own text has already passed. A failure is an
 /// internal inconsistency: shown as a system error, which raises ErrorException.
 TUnitNF ParseKnownUnits(std::string_view units);
 
-/// Expresses the quantity in base units: value and deviations times factor; a negative factor
-/// mirrors the interval.
-void ApplyFactor(Quantity& quantity, long double factor);
+/// Fills message with kIncompatibleUnitsOf and the two normal forms.
+void SetIncompatibleUnits(std::string& message, std::string_view left, std::string_view right);
 
 /// Writes a number result. Fails with kOutOfRange when a part is infinite or not a number;
 /// a negative deviation (rounding at an interval end) is written as 0.
@@ -140,6 +32,9 @@ void ApplyFactor(Quantity& quantity, long double factor);
 /// Writes value with the range [low, high] around it (the ends in either order).
 [[nodiscard]] bool WriteRange(TValue& result, std::string_view units, long double value,
                               long double low, long double high, std::string& message);
+
+/// 2^63: the 64-bit signed integers are the reals in [-2^63, 2^63).
+inline constexpr long double kInt64Limit = 9223372036854775808.0L;
 
 /// True for a finite whole number.
 bool IsWhole(long double x);

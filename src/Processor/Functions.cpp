@@ -11,36 +11,27 @@
 namespace qv {
 
 bool ReadQuantity(const TValue& value, Quantity& quantity, std::string& message) {
-    if (!value.IsPlain() || !SplitQuantity(value.Text, quantity.Value, quantity.DevPlus,
-                                           quantity.DevMinus, quantity.Units)) {
+    if (!ReadQuantity(value, quantity)) {
         message = kInvalidParameterType;
         return false;
     }
     return true;
 }
 
-bool ReadNumericQuantity(const TValue& value, Quantity& quantity) {
-    return ReadNumeric(value, quantity.Value, quantity.DevPlus, quantity.DevMinus, quantity.Units);
-}
-
 TUnitNF ParseKnownUnits(std::string_view units) {
     TUnitNF form;
     if (!ParseUnitText(units, false, form)) {
-        SystemError("?-?-?");
+        SystemError(kUnitInconsistency);
     }
     return form;
 }
 
-void ApplyFactor(Quantity& quantity, long double factor) {
-    quantity.Value *= factor;
-    quantity.DevPlus *= factor;
-    quantity.DevMinus *= factor;
-    if (factor < 0.0L) {
-        // The interval is mirrored: the old lower end becomes the upper one.
-        std::swap(quantity.DevPlus, quantity.DevMinus);
-        quantity.DevPlus = -quantity.DevPlus;
-        quantity.DevMinus = -quantity.DevMinus;
-    }
+void SetIncompatibleUnits(std::string& message, std::string_view left, std::string_view right) {
+    message.reserve(kIncompatibleUnitsOf.size() + left.size() + right.size() + 5);
+    message = kIncompatibleUnitsOf;
+    message += left;
+    message += " and ";
+    message += right;
 }
 
 bool WriteQuantity(TValue& result, std::string_view units, long double value, long double devPlus,
@@ -79,7 +70,7 @@ std::string_view TrimText(std::string_view text) {
 
 bool ReadBareNumber(const TValue& value, long double& x, bool& hasDeviation, bool& hasUnit) {
     Quantity quantity;
-    if (!ReadNumericQuantity(value, quantity)) {
+    if (!ReadQuantity(value, quantity)) {
         return false;
     }
     x = quantity.Value;

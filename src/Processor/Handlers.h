@@ -8,11 +8,6 @@
 
 namespace qv {
 
-/// IsNumeric followed by SplitQuantity in one step: true with the parts when value is a number.
-/// A bare number (digits, point, exponent, no blank, comma, deviation or unit) is read once.
-[[nodiscard]] bool ReadNumeric(const TValue& value, long double& x, long double& devPlus,
-                               long double& devMinus, std::string& units);
-
 // Quantity arithmetic: "+" "-" "*" "/" (codes 2 to 5) and unary minus.
 bool Arithmetic(std::uint8_t operation, const TValue& left, const TValue& right, TValue& result,
                 std::string& message);

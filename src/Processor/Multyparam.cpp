@@ -19,7 +19,6 @@ constexpr std::string_view kIndexNumeric = "Index should be numeric";
 constexpr std::string_view kIndexInteger = "Index should be integer without units";
 constexpr std::string_view kFirstString = "First parameter should be a string";
 constexpr std::string_view kArgumentsNumeric = "Arguments should be numeric";
-constexpr std::string_view kStackEmpty = "Stack is empty";
 
 // The next argument of the call, or nothing when the stack is empty or the call marker is on
 // top (the marker stays on the stack).

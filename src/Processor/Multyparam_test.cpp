@@ -2,8 +2,9 @@
 // without a function. ROUND and RPOWER are with the numeric functions.
 #include <gtest/gtest.h>
 
+#include "CoreTest/EngineTesting.h"
 #include "Exector/TExecutor.h"
-#include "Processor/EngineTesting.h"
+#include "Processor/FunctionTable.h"
 
 namespace qv {
 namespace {
@@ -101,7 +102,7 @@ TEST(Multyparam, RunAcceptsNoArgument) {
     value->Text = "1";
     processor.Push(*value);
     processor.Operation = opFunction;
-    processor.FunctionCode = 70;
+    processor.FunctionCode = fnRun;
     EXPECT_FALSE(processor.Execute());
     EXPECT_EQ(processor.ErrorText, "Invalid parameter type");
 }

@@ -23,13 +23,9 @@ constexpr long double kFiveHalvesPi = 7.853981633974483096L;
 constexpr long double kThreePi = 9.424777960769379716L;
 constexpr long double kSevenHalvesPi = 10.9955742875642763345L;
 
-// 2^63: the 64-bit signed integers are the reals in [-2^63, 2^63).
-constexpr long double kInt64Limit = 9223372036854775808.0L;
-
 constexpr std::uint64_t kMaxExponentPart = 65535;
 
 constexpr std::string_view kArcRange = "Parameter should be between -1 and 1";
-constexpr std::string_view kFirstNumeric = "First operand should be numeric";
 constexpr std::string_view kInvalidFirstUnits = "Invalid units of the first operand";
 constexpr std::string_view kSecondNumeric = "Second operand should be a numeric";
 constexpr std::string_view kSecondBare =
@@ -136,7 +132,7 @@ bool ReadDimensionless(const TValue& argument, Quantity& quantity, std::string& 
             message = kParameterDimensionless;
             return false;
         }
-        ApplyFactor(quantity, form.Factor);
+        quantity.Scale(form.Factor);
         quantity.Units.clear();
     }
     return true;
@@ -357,7 +353,7 @@ bool SquareRoot(Quantity q, TValue& result, std::string& message) {
             return false;
         }
         units = form.GetText();
-        ApplyFactor(q, form.Factor);
+        q.Scale(form.Factor);
     }
     if (q.Lower() < 0.0L) {
         message = kNegativeValues;
@@ -453,8 +449,8 @@ bool ReadNumericOperand(const TValue& operand, Quantity& q, std::string& message
         message = kFirstPlain;
         return false;
     }
-    if (!ReadNumericQuantity(operand, q)) {
-        message = kFirstNumeric;
+    if (!ReadQuantity(operand, q)) {
+        message = kFirstOperandNumeric;
         return false;
     }
     return true;
@@ -513,7 +509,7 @@ bool PowerFunction(const TValue& first, const TValue& second, TValue& result,
             message = kInvalidFirstUnits;
             return false;
         }
-        ApplyFactor(q, form.Factor);
+        q.Scale(form.Factor);
     }
     long double y = 0.0L;
     if (!ReadBareOperand(second, y, message)) {
@@ -566,7 +562,7 @@ bool LogNFunction(const TValue& first, const TValue& second, TValue& result, std
 bool RoundFunction(const TValue& argument, const TValue* digits, TValue& result,
                    std::string& message) {
     Quantity q;
-    if (!ReadNumericQuantity(argument, q)) {
+    if (!ReadQuantity(argument, q)) {
         message = kRoundNumeric;
         return false;
     }
@@ -591,7 +587,7 @@ bool RoundFunction(const TValue& argument, const TValue* digits, TValue& result,
 bool RationalPowerFunction(const TValue& base, const TValue& numerator, const TValue& denominator,
                            TValue& result, std::string& message) {
     Quantity q;
-    if (!ReadNumericQuantity(base, q)) {
+    if (!ReadQuantity(base, q)) {
         message = kRPowerNumeric;
         return false;
     }
@@ -637,7 +633,7 @@ bool RationalPowerFunction(const TValue& base, const TValue& numerator, const TV
             }
         }
         units = form.GetText();
-        ApplyFactor(q, form.Factor);
+        q.Scale(form.Factor);
     }
     if (q.Lower() < 0.0L) {
         message = kNegativeValues;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CoreTest/EngineTesting.h"
 #include "Globals/NumberText.h"
-#include "Processor/EngineTesting.h"
 
 namespace qv {
 namespace {

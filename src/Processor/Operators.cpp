@@ -7,6 +7,7 @@
 
 #include "Globals/Messages.h"
 #include "Globals/Win1251.h"
+#include "Processor/FunctionSupport.h"
 #include "Processor/Handlers.h"
 #include "Processor/TProcessor.h"
 #include "UnitsDef/TUnitNF.h"
@@ -16,37 +17,27 @@ namespace qv {
 namespace {
 
 // Messages of the operators.
-constexpr std::string_view kFirstShouldBeNumeric = "First operand should be numeric";
 constexpr std::string_view kSecondShouldBeNumeric = "Second operand should be numeric";
 constexpr std::string_view kFirstShouldBeInteger =
     "First operand should be an integer \r\nwithout units and deviations";
 constexpr std::string_view kSecondShouldBeInteger =
     "Second operand should be an integer \r\nwithout units and deviations";
-constexpr std::string_view kDivisionByZero = "Division by zero";
+constexpr std::string_view kIntegerDivisionByZero = "Division by zero";
 constexpr std::string_view kFirstNotBoolean = "First operand isn't Boolean";
 constexpr std::string_view kSecondNotBoolean = "Second operand isn't Boolean";
 constexpr std::string_view kBothPlain = "Both operands should be plain values";
-constexpr std::string_view kIncompatibleUnitsOf = "Incompatible operand units: ";
-
-// A unit text that the operand's own text already passed fails to parse.
-constexpr const char* kUnitInconsistency = "?-?-?";
-
-// 2^63: the integers of the 64-bit range lie in [-2^63, 2^63).
-constexpr long double kInt64Limit = 9223372036854775808.0L;
 
 enum class IntegerRead : std::uint8_t { Read, NotNumeric, NotInteger };
 
 // Reads a number without unit and deviation whose value is a 64-bit integer.
 IntegerRead ReadInteger(const TValue& value, std::int64_t& integer) {
-    long double real = 0.0L;
-    long double devPlus = 0.0L;
-    long double devMinus = 0.0L;
-    std::string units;
-    if (!ReadNumeric(value, real, devPlus, devMinus, units)) {
+    Quantity number;
+    if (!ReadQuantity(value, number)) {
         return IntegerRead::NotNumeric;
     }
     // Values outside the 64-bit range have no integer to compare with.
-    if (!units.empty() || devPlus != 0.0L || devMinus != 0.0L || !(real >= -kInt64Limit) ||
+    const long double real = number.Value;
+    if (!number.Units.empty() || !number.IsExact() || !(real >= -kInt64Limit) ||
         !(real < kInt64Limit) || std::trunc(real) != real) {
         return IntegerRead::NotInteger;
     }
@@ -58,15 +49,11 @@ enum class TruthRead : std::uint8_t { Read, NotBoolean };
 
 // Numbers are true above zero, the null value is false, boolean words mean what they say.
 TruthRead ReadTruth(const TValue& value, bool& truth) {
-    long double real = 0.0L;
-    long double devPlus = 0.0L;
-    long double devMinus = 0.0L;
-    std::string units;
-    if (ReadNumeric(value, real, devPlus, devMinus, units)) {
-        if (!units.empty() || devPlus != 0.0L || devMinus != 0.0L) {
+    if (Quantity number; ReadQuantity(value, number)) {
+        if (!number.Units.empty() || !number.IsExact()) {
             return TruthRead::NotBoolean;
         }
-        truth = real > 0.0L;
+        truth = number.Value > 0.0L;
         return TruthRead::Read;
     }
     if (value.IsNull()) {
@@ -83,10 +70,7 @@ TruthRead ReadTruth(const TValue& value, bool& truth) {
 
 // A number in base units, with the canonical text of its dimension.
 struct BaseQuantity {
-    long double Value = 0.0L;
-    long double DevPlus = 0.0L;
-    long double DevMinus = 0.0L;
-    std::string Units;      // as written
+    Quantity Number;        // its Units as written
     std::string Dimension;  // empty for a number without unit
 };
 
@@ -94,21 +78,18 @@ struct BaseQuantity {
 // quantities expressed in base units.
 bool ReadBothInBaseUnits(const TValue& left, const TValue& right, BaseQuantity& a,
                          BaseQuantity& b) {
-    if (!ReadNumeric(left, a.Value, a.DevPlus, a.DevMinus, a.Units) ||
-        !ReadNumeric(right, b.Value, b.DevPlus, b.DevMinus, b.Units)) {
+    if (!ReadQuantity(left, a.Number) || !ReadQuantity(right, b.Number)) {
         return false;
     }
     for (BaseQuantity* quantity : {&a, &b}) {
-        if (quantity->Units.empty()) {
+        if (quantity->Number.Units.empty()) {
             continue;
         }
         long double factor = 1.0L;
-        if (!ParseUnitFactor(quantity->Units, factor, quantity->Dimension)) {
+        if (!ParseUnitFactor(quantity->Number.Units, factor, quantity->Dimension)) {
             SystemError(kUnitInconsistency);
         }
-        quantity->Value *= factor;
-        quantity->DevPlus *= factor;
-        quantity->DevMinus *= factor;
+        quantity->Number.Scale(factor);
     }
     return true;
 }
@@ -148,7 +129,7 @@ bool IntegerOperation(std::uint8_t code, const TValue& left, const TValue& right
     std::int64_t divisor = 0;
     switch (ReadInteger(left, dividend)) {
         case IntegerRead::NotNumeric:
-            message = kFirstShouldBeNumeric;
+            message = kFirstOperandNumeric;
             return false;
         case IntegerRead::NotInteger:
             message = kFirstShouldBeInteger;
@@ -167,7 +148,7 @@ bool IntegerOperation(std::uint8_t code, const TValue& left, const TValue& right
             break;
     }
     if (divisor == 0) {
-        message = kDivisionByZero;
+        message = kIntegerDivisionByZero;
         return false;
     }
     std::int64_t answer = 0;
@@ -216,8 +197,8 @@ void Equality(std::uint8_t code, const TValue& left, const TValue& right, TValue
         // One error is as good as another, whatever it says.
         equal = true;
     } else if (BaseQuantity x, y; ReadBothInBaseUnits(left, right, x, y)) {
-        equal = x.Dimension == y.Dimension && x.Value == y.Value && x.DevPlus == y.DevPlus &&
-                x.DevMinus == y.DevMinus;
+        equal = x.Dimension == y.Dimension && x.Number.Value == y.Number.Value &&
+                x.Number.DevPlus == y.Number.DevPlus && x.Number.DevMinus == y.Number.DevMinus;
     } else if (long double a = 0.0L, b = 0.0L; ReadBothDates(left, right, a, b)) {
         // Different spellings of one moment are equal.
         equal = a == b;
@@ -242,13 +223,10 @@ bool Compare(std::uint8_t code, const TValue& left, const TValue& right, TValue&
     } else if (BaseQuantity x, y; ReadBothInBaseUnits(left, right, x, y)) {
         // Deviations take no part in the order.
         if (x.Dimension != y.Dimension) {
-            message = kIncompatibleUnitsOf;
-            message += x.Dimension;
-            message += " and ";
-            message += y.Dimension;
+            SetIncompatibleUnits(message, x.Dimension, y.Dimension);
             return false;
         }
-        holds = Ordered(code, x.Value, y.Value);
+        holds = Ordered(code, x.Number.Value, y.Number.Value);
     } else if (long double a = 0.0L, b = 0.0L; ReadBothDates(left, right, a, b)) {
         holds = Ordered(code, a, b);
     } else if (left.IsBoolean() && right.IsBoolean()) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Processor/EngineTesting.h"
+#include "CoreTest/EngineTesting.h"
 
 namespace qv {
 namespace {

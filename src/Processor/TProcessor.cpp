@@ -7,81 +7,24 @@
 #include <utility>
 
 #include "Globals/Regional.h"
+#include "Processor/EngineMessages.h"
+#include "Processor/FunctionTable.h"
 #include "Processor/Handlers.h"
 
 namespace qv {
 
 namespace {
 
-FormulaEvaluator* g_formulaEvaluator = nullptr;
-
 // Messages of the dispatcher.
-constexpr std::string_view kStackEmpty = "Stack is empty";
 constexpr std::string_view kUnknownOperation = "Unknown operation code";
 constexpr std::string_view kOperandNotDefined = "Operand isn't defined";
 constexpr std::string_view kFirstOperandNotDefined = "First operand isn't defined";
 constexpr std::string_view kSecondOperandNotDefined = "Second operand isn't defined";
-constexpr std::string_view kFirstParameterNotDefined = "First parameter isn't defined";
-constexpr std::string_view kSecondParameterNotDefined = "Second parameter isn't defined";
 constexpr std::string_view kParameterNotDefined = "Parameter isn't defined";
 constexpr std::string_view kInvalidOperand = "Invalid operand";
-constexpr std::string_view kInvalidParameterType = "Invalid parameter type";
 constexpr std::string_view kStackError = "Stack error";
 constexpr std::string_view kMarkerNotFound =
     "Stack error: marker not found: invalid parameter number";
-
-// Function codes the dispatcher treats specially.
-constexpr std::uint8_t kFunctionPi = 24;
-constexpr std::uint8_t kFunctionIsFormula = 34;
-constexpr std::uint8_t kFunctionNow = 38;
-
-// How a function's arguments reach its handler.
-enum class CallGroup : std::uint8_t {
-    Multi,       // Multyparam pops its own arguments
-    NoArgument,  // PI, NOW
-    Number,      // one argument that must be a number
-    Anything,    // one argument of any kind (the type tests)
-    DateTime,    // one argument that must be a date-time
-    Plain,       // one argument that must be a plain value (string functions)
-    Refused,     // one argument that is never accepted (RUN)
-    Two,         // two arguments
-};
-
-constexpr CallGroup GroupOf(std::uint8_t code) {
-    if (code == kFunctionPi || code == kFunctionNow) {
-        return CallGroup::NoArgument;
-    }
-    if ((code >= 3 && code <= 6) || (code >= 8 && code <= 10) || (code >= 13 && code <= 23)) {
-        return CallGroup::Number;
-    }
-    if (code >= 25 && code <= 36) {
-        return CallGroup::Anything;
-    }
-    if (code >= 39 && code <= 46) {
-        return CallGroup::DateTime;
-    }
-    if (code == 53 || code == 55 || code == 56 || (code >= 58 && code <= 61)) {
-        return CallGroup::Plain;
-    }
-    if (code == 70) {
-        return CallGroup::Refused;
-    }
-    if (code == 1 || code == 2 || code == 11 || code == 12 || (code >= 47 && code <= 52) ||
-        code == 57 || (code >= 62 && code <= 64)) {
-        return CallGroup::Two;
-    }
-    return CallGroup::Multi;
-}
-
-// One-argument functions that also run on a value that is not plain; the others give null.
-constexpr bool TakesAnyKind(std::uint8_t code) {
-    return (code >= 25 && code <= 35) || code == 53 || code == 61 || code == 70;
-}
-
-// Two-argument functions whose handler runs even when the first argument is not plain.
-constexpr bool TakesAnyFirstKind(std::uint8_t code) {
-    return (code >= 47 && code <= 52) || (code >= 62 && code <= 64);
-}
 
 bool ParameterPasses(CallGroup group, const TValue& parameter) {
     switch (group) {
@@ -110,7 +53,7 @@ constexpr PairChecks ChecksOf(std::uint8_t operation) {
     switch (operation) {
         case opDiv:
         case opMod:
-            return {false, kSecondParameterNotDefined, kFirstOperandNotDefined, true};
+            return {false, kSecondParameterUndefined, kFirstOperandNotDefined, true};
         case opEqual:
         case opNotEqual:
             return {true, kSecondOperandNotDefined, kFirstOperandNotDefined, false};
@@ -122,7 +65,7 @@ constexpr PairChecks ChecksOf(std::uint8_t operation) {
             return {true, kSecondOperandNotDefined, kFirstOperandNotDefined, true};
         case opAnd:
         case opOr:
-            return {false, kSecondParameterNotDefined, kFirstParameterNotDefined, true};
+            return {false, kSecondParameterUndefined, kFirstParameterUndefined, true};
         default:  // the arithmetic operators
             return {false, kSecondOperandNotDefined, kFirstOperandNotDefined, true};
     }
@@ -160,19 +103,12 @@ bool RunPair(std::uint8_t operation, const TValue& left, const TValue& right, TV
 
 }  // namespace
 
-void SetFormulaEvaluator(FormulaEvaluator* evaluator) {
-    g_formulaEvaluator = evaluator;
-}
-
-FormulaEvaluator* CurrentFormulaEvaluator() {
-    return g_formulaEvaluator;
-}
-
 void TProcessor::Reset() {
     ErrorFlag = false;
     ErrorText.clear();
     Operation = 0;
     FunctionCode = 0;
+    SourceOffset = 0;
     m_arguments.clear();
     m_targetUnits.clear();
     m_targetForm = TUnitNF();
@@ -197,21 +133,63 @@ ValuePtr TProcessor::PopRaw() {
 
 ValuePtr TProcessor::Pop() {
     ValuePtr value = PopRaw();
-    // A formula travels as its source text; whoever pops it gets its current value.
-    if (value && value->Kind == vkFormula && g_formulaEvaluator != nullptr) {
-        g_formulaEvaluator->EvaluateFormula(*value);
+    // The common case, a plain value and no observer, stays this short.
+    if (value && (value->Kind == vkFormula || m_observer != nullptr)) {
+        FinishPop(*value);
     }
     return value;
 }
 
+void TProcessor::FinishPop(TValue& value) {
+    // A formula travels as its source text; whoever pops it gets its current value.
+    if (value.Kind == vkFormula && m_formulaEvaluator != nullptr) {
+        m_formulaEvaluator->EvaluateFormula(value);
+    }
+    if (m_observer != nullptr) {
+        NoteOperand(value);
+    }
+}
+
 bool TProcessor::Execute() {
+    if (m_observer != nullptr) {
+        return ExecuteObserved();
+    }
     Exe();
     if (ErrorFlag) {
-        ValuePtr message = NewValue("TProcessor.Execute");
-        message->Text = ErrorText;
-        Stack.push_back(std::move(message));
+        PushErrorText();
     }
     return !ErrorFlag;
+}
+
+void TProcessor::PushErrorText() {
+    ValuePtr message = NewValue("TProcessor.Execute");
+    message->Text = ErrorText;
+    Stack.push_back(std::move(message));
+}
+
+bool TProcessor::ExecuteObserved() {
+    m_operandTexts.clear();
+    Exe();
+    if (ErrorFlag) {
+        PushErrorText();
+    }
+    TellObserver();
+    return !ErrorFlag;
+}
+
+void TProcessor::TellObserver() {
+    ExecutedOperation executed;
+    executed.Operation = Operation;
+    executed.FunctionCode = Operation == opFunction ? FunctionCode : 0;
+    executed.Operands = m_operandTexts;
+    executed.Failed = ErrorFlag;
+    if (ErrorFlag) {
+        executed.Result = ErrorText;
+    } else if (!Stack.empty()) {
+        executed.Result = Stack.back()->Text;
+    }
+    executed.SourceOffset = SourceOffset;
+    m_observer->OperationExecuted(executed);
 }
 
 bool TProcessor::ExecuteOperation(std::uint8_t code) {
@@ -239,18 +217,14 @@ bool TProcessor::PopMarker(std::string& message) {
     return false;
 }
 
-void TProcessor::Fail(const std::string& message, ValuePtr& result) {
+void TProcessor::Fail(const std::string& message, ValuePtr& result, CallFrame frame) {
     ErrorFlag = true;
     if (&message != &ErrorText) {
         ErrorText = message;
     }
-    if (Operation == opFunction) {
-        // The failed call's remaining arguments and its marker leave the stack.
-        Operation = opNone;
+    if (frame == CallFrame::Drop) {
         std::string markerMessage;
-        const bool removed = PopMarker(markerMessage);
-        Operation = opFunction;
-        if (!removed) {
+        if (!PopMarker(markerMessage)) {
             ErrorText = markerMessage;
         }
     }
@@ -266,7 +240,7 @@ void TProcessor::Exe() {
     }
     ValuePtr result = NewValue("TProcessor.Exe");
     if (Operation > opOr) {
-        Fail(std::string(kUnknownOperation), result);
+        Fail(std::string(kUnknownOperation), result, CallFrame::Keep);
         return;
     }
     if (Operation == opFunction) {
@@ -293,7 +267,7 @@ void TProcessor::Exe() {
         case opNot: {
             const ValuePtr operand = Pop();
             if (!operand) {
-                message = kSecondParameterNotDefined;
+                message = kSecondParameterUndefined;
                 ok = false;
             } else {
                 ok = Logic(Operation, *operand, nullptr, *result, message);
@@ -321,7 +295,7 @@ void TProcessor::Exe() {
     }
     // The operands are released by now; only the result remains.
     if (!ok) {
-        Fail(message, result);
+        Fail(message, result, CallFrame::Keep);
         return;
     }
     Stack.push_back(std::move(result));
@@ -329,13 +303,14 @@ void TProcessor::Exe() {
 
 void TProcessor::ExecuteFunction(ValuePtr& result) {
     const std::uint8_t code = FunctionCode;
-    const CallGroup group = GroupOf(code);
+    const FunctionInfo& function = FunctionOf(code);
+    const CallGroup group = function.Group;
     std::string message;
     bool ok = true;
 
     switch (group) {
         case CallGroup::NoArgument:
-            if (code == kFunctionPi) {
+            if (code == fnPi) {
                 result->Text = kPiText;
             } else {
                 result->Text = DateTimeToText(Now());
@@ -346,14 +321,18 @@ void TProcessor::ExecuteFunction(ValuePtr& result) {
         case CallGroup::DateTime:
         case CallGroup::Plain:
         case CallGroup::Refused: {
-            const ValuePtr parameter = code == kFunctionIsFormula ? PopRaw() : Pop();
+            // ISFORMULA looks at the formula itself, not at its value.
+            const ValuePtr parameter = code == fnIsFormula ? PopRaw() : Pop();
+            if (code == fnIsFormula && m_observer != nullptr && parameter) {
+                NoteOperand(*parameter);
+            }
             if (!parameter) {
                 message = kParameterNotDefined;
                 ok = false;
             } else if (!ParameterPasses(group, *parameter)) {
                 message = parameter->Kind == vkCallMarker ? kStackError : kInvalidParameterType;
                 ok = false;
-            } else if (parameter->IsPlain() || TakesAnyKind(code)) {
+            } else if (parameter->IsPlain() || function.TakesAnyKind) {
                 ok = UnaryFunction(code, *parameter, *result, message);
             }
             // Otherwise the call yields the null value.
@@ -363,12 +342,12 @@ void TProcessor::ExecuteFunction(ValuePtr& result) {
             const ValuePtr second = Pop();
             const ValuePtr first = Pop();
             if (!second) {
-                message = kSecondParameterNotDefined;
+                message = kSecondParameterUndefined;
                 ok = false;
             } else if (!first) {
-                message = kFirstParameterNotDefined;
+                message = kFirstParameterUndefined;
                 ok = false;
-            } else if (first->IsPlain() || TakesAnyFirstKind(code)) {
+            } else if (first->IsPlain() || function.TakesAnyKind) {
                 ok = BinaryFunction(code, *first, *second, *result, message);
             }
             break;
@@ -378,15 +357,13 @@ void TProcessor::ExecuteFunction(ValuePtr& result) {
             break;
     }
     if (!ok) {
-        Fail(message, result);
+        Fail(message, result, CallFrame::Drop);
         return;
     }
     if (!PopMarker(message)) {
         // The marker search has already cleared the stack down to the marker; a second search
         // would eat into the enclosing call, so the failure is reported without one.
-        Operation = opNone;
-        Fail(message, result);
-        Operation = opFunction;
+        Fail(message, result, CallFrame::Keep);
         return;
     }
     Stack.push_back(std::move(result));

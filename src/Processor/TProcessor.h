@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Gl1/TValue.h"
@@ -11,16 +13,38 @@
 
 namespace qv {
 
-/// Evaluates the text of a formula value popped by the engine. The compiler installs it, so the
-/// engine does not depend on the compiler.
+/// Evaluates the text of a formula value popped by the engine. The compiler that owns the
+/// engine provides it, so the engine does not depend on the compiler.
 class FormulaEvaluator {
 public:
     virtual ~FormulaEvaluator() = default;
     /// Replaces value (a formula) by the formula's current value or by its error value.
     virtual void EvaluateFormula(TValue& value) = 0;
 };
-void SetFormulaEvaluator(FormulaEvaluator* evaluator);
-FormulaEvaluator* CurrentFormulaEvaluator();
+
+/// One operation the engine has executed, as an observer sees it. Everything is borrowed for
+/// the duration of the call.
+struct ExecutedOperation {
+    std::uint8_t Operation = 0;
+    std::uint8_t FunctionCode = 0;  ///< for opFunction
+    /// The texts of the values the operation popped, in the order popped (the last operand
+    /// first); formula values as evaluated.
+    std::span<const std::string> Operands;
+    bool Failed = false;
+    /// The result text, or the engine's message when the operation failed.
+    std::string_view Result;
+    /// Where the compiler stood when it asked for the operation: TCustomCode::EndOffset of the
+    /// lexeme after the last operand. 0 when the engine is driven directly.
+    std::int64_t SourceOffset = 0;
+};
+
+/// Watches one engine, for instance to record an evaluation step by step. An engine without an
+/// observer does no work for one.
+class EngineObserver {
+public:
+    virtual ~EngineObserver() = default;
+    virtual void OperationExecuted(const ExecutedOperation& operation) = 0;
+};
 
 // Operation codes.
 enum : std::uint8_t {
@@ -56,6 +80,16 @@ public:
     std::uint8_t FunctionCode = 0;
     bool ErrorFlag = false;
     std::string ErrorText;
+    /// Set by the compiler before an operation, and only while an observer watches.
+    std::int64_t SourceOffset = 0;
+
+    /// The evaluator of popped formula values (not owned); without one a formula value is
+    /// popped as it is.
+    void SetFormulaEvaluator(FormulaEvaluator* evaluator) { m_formulaEvaluator = evaluator; }
+    FormulaEvaluator* CurrentFormulaEvaluator() const { return m_formulaEvaluator; }
+    /// The observer told of every operation executed (not owned); nullptr for none.
+    void SetObserver(EngineObserver* observer) { m_observer = observer; }
+    EngineObserver* Observer() const { return m_observer; }
 
     /// Clears the error state and the work slots; the stack is kept.
     void Reset();
@@ -68,6 +102,7 @@ public:
     ValuePtr PopRaw();
     void Exe();
     /// Exe; on failure also pushes a plain value holding ErrorText. True when ErrorFlag is clear.
+    /// The observer, when there is one, is told of the operation.
     bool Execute();
     bool ExecuteOperation(std::uint8_t code);
 
@@ -78,15 +113,30 @@ private:
     /// Removes the call marker of the current call. False (message out) when the top value is
     /// not a marker: the stack is then cleared down to and including the next marker.
     bool PopMarker(std::string& message);
-    /// Sets the error state and pushes result as the error value, when it still exists; for a
-    /// function call the call's arguments and marker leave the stack first.
-    void Fail(const std::string& message, ValuePtr& result);
+    /// What a failure does with the current call's arguments and marker.
+    enum class CallFrame : std::uint8_t { Keep, Drop };
+    /// Sets the error state and pushes result as the error value, when it still exists. With
+    /// CallFrame::Drop the failed call's remaining arguments and its marker leave the stack first.
+    void Fail(const std::string& message, ValuePtr& result, CallFrame frame);
     void ExecuteFunction(ValuePtr& result);
+    /// What Pop does beyond PopRaw: evaluates a formula value, tells the observer.
+    void FinishPop(TValue& value);
+    /// The plain value holding ErrorText that Execute pushes after a failure.
+    void PushErrorText();
+    /// Execute while an observer watches.
+    bool ExecuteObserved();
+    /// Keeps the text of a value an operation popped, for the observer.
+    void NoteOperand(const TValue& value) { m_operandTexts.push_back(value.Text); }
+    void TellObserver();
 
     // Work slots of the handlers.
     std::vector<ValuePtr> m_arguments;
     std::string m_targetUnits;
     TUnitNF m_targetForm;
+
+    FormulaEvaluator* m_formulaEvaluator = nullptr;
+    EngineObserver* m_observer = nullptr;
+    std::vector<std::string> m_operandTexts;  ///< filled only while an observer watches
 };
 
 }  // namespace qv

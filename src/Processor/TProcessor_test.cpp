@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Globals/Regional.h"
+#include "Processor/FunctionTable.h"
 #include "Processor/Handlers.h"
 
 namespace qv {
@@ -57,19 +58,15 @@ bool Call(TProcessor& processor, std::uint8_t code, const std::vector<Argument>&
 }
 
 /// Installs an evaluator that makes every formula "42" and counts the calls.
-class FormulaEvaluatorGuard : public FormulaEvaluator {
+/// Evaluates every formula to 42 and counts the calls.
+class CountingEvaluator : public FormulaEvaluator {
 public:
-    FormulaEvaluatorGuard() : m_previous(CurrentFormulaEvaluator()) { SetFormulaEvaluator(this); }
-    ~FormulaEvaluatorGuard() override { SetFormulaEvaluator(m_previous); }
     void EvaluateFormula(TValue& value) override {
         ++Calls;
         value.Clear();
         value.Text = "42";
     }
     int Calls = 0;
-
-private:
-    FormulaEvaluator* m_previous;
 };
 
 TEST(TProcessor, NamesTheMissingOperandOfEachOperation) {
@@ -198,8 +195,9 @@ TEST(TProcessor, PushKeepsItsOwnCopy) {
 }
 
 TEST(TProcessor, PopEvaluatesAFormulaAndPopRawDoesNot) {
-    FormulaEvaluatorGuard evaluator;
+    CountingEvaluator evaluator;
     TProcessor processor;
+    processor.SetFormulaEvaluator(&evaluator);
     PushValue(processor, "6*7", vkFormula);
     PushValue(processor, "6*7", vkFormula);
     const ValuePtr raw = processor.PopRaw();
@@ -217,21 +215,22 @@ TEST(TProcessor, PopEvaluatesAFormulaAndPopRawDoesNot) {
 }
 
 TEST(FunctionCall, IsFormulaSeesTheFormulaItself) {
-    FormulaEvaluatorGuard evaluator;
+    CountingEvaluator evaluator;
     TProcessor processor;
-    EXPECT_TRUE(Call(processor, 34, {{"1+1", vkFormula}}));
+    processor.SetFormulaEvaluator(&evaluator);
+    EXPECT_TRUE(Call(processor, fnIsFormula, {{"1+1", vkFormula}}));
     EXPECT_EQ(evaluator.Calls, 0);
     EXPECT_EQ(Dump(processor), "7 | True");
 }
 
 TEST(FunctionCall, PiAndNowRemoveTheirMarker) {
     TProcessor processor;
-    EXPECT_TRUE(Call(processor, 24, {}));
+    EXPECT_TRUE(Call(processor, fnPi, {}));
     EXPECT_EQ(Dump(processor), std::string("7 | ") + kPiText);
 
     TProcessor clock;
     const long double before = Now();
-    EXPECT_TRUE(Call(clock, 38, {}));
+    EXPECT_TRUE(Call(clock, fnNow, {}));
     ASSERT_EQ(clock.Stack.size(), 2u);
     EXPECT_TRUE(clock.Stack.back()->IsDateTime());
     long double shown = 0.0L;
@@ -283,14 +282,14 @@ TEST(FunctionCall, MarkerSearchFailureReplacesTheMessage) {
     {
         SCOPED_TRACE("one argument too many: the search passes the marker");
         TProcessor processor;
-        EXPECT_FALSE(Call(processor, 13, {{"1"}, {"abc"}}));
+        EXPECT_FALSE(Call(processor, fnSin, {{"1"}, {"abc"}}));
         EXPECT_EQ(processor.ErrorText, notFound);
         EXPECT_EQ(Dump(processor), "7 | #Error# " + notFound + " | " + notFound);
     }
     {
         SCOPED_TRACE("no argument: the marker was taken as the argument");
         TProcessor processor;
-        EXPECT_FALSE(Call(processor, 13, {}));
+        EXPECT_FALSE(Call(processor, fnSin, {}));
         EXPECT_EQ(processor.ErrorText, notFound);
         EXPECT_EQ(Dump(processor), "#Error# " + notFound + " | " + notFound);
     }
@@ -298,7 +297,7 @@ TEST(FunctionCall, MarkerSearchFailureReplacesTheMessage) {
         SCOPED_TRACE("no marker at all: the stack runs empty");
         TProcessor processor;
         processor.Operation = opFunction;
-        processor.FunctionCode = 13;
+        processor.FunctionCode = fnSin;
         EXPECT_FALSE(processor.Execute());
         EXPECT_EQ(processor.ErrorText, "Stack is empty");
         EXPECT_EQ(Dump(processor), "#Error# Stack is empty | Stack is empty");
@@ -308,7 +307,7 @@ TEST(FunctionCall, MarkerSearchFailureReplacesTheMessage) {
         TProcessor processor;
         PushValue(processor, "7");
         processor.Operation = opFunction;
-        processor.FunctionCode = 24;
+        processor.FunctionCode = fnPi;
         EXPECT_FALSE(processor.Execute());
         EXPECT_EQ(Dump(processor), "#Error# " + notFound + " | " + notFound);
     }

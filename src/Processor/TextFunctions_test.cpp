@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "CoreTest/EngineTesting.h"
 #include "Exector/TExecutor.h"
-#include "Processor/EngineTesting.h"
+#include "Processor/FunctionTable.h"
 
 namespace qv {
 namespace {
@@ -44,7 +45,7 @@ TEST(TypeTests, ClassifyTheArgument) {
 
 // Drives the engine as the compiler does for a call with one argument of the given kind.
 std::string CallWith(std::uint8_t functionCode, std::uint8_t kind, const std::string& text) {
-    TExecutor executor(nullptr);  // installs the evaluator of formula values
+    TExecutor executor(nullptr);  // its engine evaluates formula values through it
     TProcessor& processor = executor.Processor;
     ValuePtr marker = NewValue();
     marker->SetCallMarker("F");
@@ -62,14 +63,11 @@ std::string CallWith(std::uint8_t functionCode, std::uint8_t kind, const std::st
 }
 
 TEST(TypeTests, IsFormulaSeesTheFormulaBeforeItIsEvaluated) {
-    constexpr std::uint8_t kIsNumeric = 26;
-    constexpr std::uint8_t kIsFormula = 34;
-    constexpr std::uint8_t kIsUnit = 36;
-    EXPECT_EQ(CallWith(kIsFormula, vkFormula, "1+2"), "True");
-    EXPECT_EQ(CallWith(kIsNumeric, vkFormula, "1+2"), "True");
-    EXPECT_EQ(CallWith(kIsFormula, vkReserved1, "1+2"), "False");
+    EXPECT_EQ(CallWith(fnIsFormula, vkFormula, "1+2"), "True");
+    EXPECT_EQ(CallWith(fnIsNumeric, vkFormula, "1+2"), "True");
+    EXPECT_EQ(CallWith(fnIsFormula, vkReserved1, "1+2"), "False");
     // A value that is not plain is no unit name, nor a definite "False".
-    EXPECT_EQ(CallWith(kIsUnit, vkReserved1, "km"), "");
+    EXPECT_EQ(CallWith(fnIsUnit, vkReserved1, "km"), "");
 }
 
 TEST(StringFunctions, WorkOnTheWholeTextOfTheValue) {

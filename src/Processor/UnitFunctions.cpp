@@ -55,7 +55,7 @@ bool UnitFunction(std::uint8_t code, const TValue& argument, TValue& result, std
 bool SetUnitsFunction(const TValue& first, const TValue& second, TValue& result,
                       std::string& message) {
     Quantity q;
-    if (!ReadNumericQuantity(first, q)) {
+    if (!ReadQuantity(first, q)) {
         message = kFirstNumeric;
         return false;
     }
@@ -88,7 +88,7 @@ bool SetUnitsFunction(const TValue& first, const TValue& second, TValue& result,
             message = std::string(kIncompatibleUnits) + valueText + " and " + targetText;
             return false;
         }
-        ApplyFactor(q, valueFactor / targetFactor);
+        q.Scale(valueFactor / targetFactor);
     }
     return WriteQuantity(result, target, q.Value, q.DevPlus, q.DevMinus, message);
 }
@@ -97,7 +97,7 @@ bool CompareUnitsFunction(const TValue& first, const TValue& second, TValue& res
                           std::string& message) {
     Quantity a;
     Quantity b;
-    if (!ReadNumericQuantity(first, a) || !ReadNumericQuantity(second, b)) {
+    if (!ReadQuantity(first, a) || !ReadQuantity(second, b)) {
         message = kParametersNumeric;
         return false;
     }

@@ -1,7 +1,7 @@
 // The unit functions through the compiler: reading, converting and comparing units.
 #include <gtest/gtest.h>
 
-#include "Processor/EngineTesting.h"
+#include "CoreTest/EngineTesting.h"
 
 namespace qv {
 namespace {

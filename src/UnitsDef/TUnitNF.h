@@ -10,6 +10,8 @@
 
 namespace qv {
 
+class UnitCatalogue;
+
 struct TUnitNFItem {
     std::string Name;  ///< long name of a basic catalogue unit, at most 32 characters
     bool Positive = true;
@@ -60,6 +62,9 @@ inline constexpr int kMaxUnitNesting = 200;
 /// calculate the unit dimension factor ") or UnitConvertError.
 [[nodiscard]] bool ParseUnitText(std::string_view text, bool checkOnly, TUnitNF& nf);
 [[nodiscard]] bool ParseUnitText(std::string_view text, bool checkOnly);
+/// ParseUnitText against the given catalogue instead of the process-wide one.
+[[nodiscard]] bool ParseUnitText(UnitCatalogue& catalogue, std::string_view text, bool checkOnly,
+                                 TUnitNF& nf);
 /// The factor and the text (GetText) of text's normal form, as ParseUnitText(text, false, nf)
 /// gives them, without copying a kept form. False when the text does not parse.
 [[nodiscard]] bool ParseUnitFactor(std::string_view text, long double& factor,

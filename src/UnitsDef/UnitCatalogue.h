@@ -72,8 +72,4 @@ private:
 /// The process-wide catalogue (built by the start-up function).
 UnitCatalogue& Catalogue();
 
-/// ParseUnitText against the given catalogue.
-[[nodiscard]] bool ParseUnitText(UnitCatalogue& catalogue, std::string_view text, bool checkOnly,
-                                 TUnitNF& nf);
-
 }  // namespace qv

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "CoreTest/CalcTesting.h"
 #include "Globals/Messages.h"
-#include "ccmain/CalcTestSupport.h"
 
 namespace qv {
 namespace {

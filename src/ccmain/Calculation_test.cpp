@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "CoreTest/CalcTesting.h"
 #include "Globals/Messages.h"
 #include "Globals/TSettings.h"
 #include "Globals/Win1251.h"
-#include "ccmain/CalcTestSupport.h"
 
 namespace qv {
 namespace {
@@ -78,16 +78,18 @@ TEST_F(CalculationTest, ExecuteShowsTheResultAndLeavesTheModifiedFlag) {
     EXPECT_TRUE(Shown().empty());
 }
 
-TEST_F(CalculationTest, ExecuteShowsAnErrorAndKeepsItOnOneLine) {
+TEST_F(CalculationTest, ExecuteShowsAnErrorInFullAndKeepsTheResultOnOneLine) {
     m_calc.SetExprText("1 +\r\n  unknownName");
     EXPECT_TRUE(m_calc.Execute());
     ASSERT_EQ(m_recorder.Shown.size(), 1u);
     EXPECT_TRUE(m_recorder.Shown[0].IsError);
-    const std::string& text = m_calc.ResultText();
-    EXPECT_EQ(text.rfind("#Error# ", 0), 0u) << text;
-    EXPECT_EQ(text.find_first_of("\r\n\t"), std::string::npos) << text;
-    EXPECT_EQ(text.find("  "), std::string::npos) << text;
-    EXPECT_EQ(m_calc.ResultValue().Text, text);
+    EXPECT_EQ(Shown(), std::vector<std::string>{
+                           "Error!\r\n\r\n Execution error. Command: +: Second operand isn't "
+                           "Numeric\r\n  unknownName <<< \r\n"});
+    // Line breaks and runs of blanks become one blank each.
+    EXPECT_EQ(m_calc.ResultText(),
+              "#Error# Execution error. Command: +: Second operand isn't Numeric unknownName <<< ");
+    EXPECT_EQ(m_calc.ResultValue().Text, m_calc.ResultText());
     EXPECT_TRUE(m_calc.LastResultIsError());
 }
 
@@ -143,7 +145,7 @@ TEST_F(CalculationTest, StoreRefusesNamesThatAreNotIdentifiers) {
 TEST_F(CalculationTest, StoreKeepsAnErrorValueLikeAnyOther) {
     StoreAs("e", "1 / ");
     EXPECT_EQ(m_recorder.Shown.size(), 1u);
-    EXPECT_EQ(ValueOf("e").rfind("#Error# ", 0), 0u);
+    EXPECT_EQ(ValueOf("e"), "#Error# Unknown lexeme:/: 1 / <<< ");
 }
 
 TEST_F(CalculationTest, DefaultVarNameTakesTheFirstFreeNumber) {

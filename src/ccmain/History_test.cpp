@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "CoreTest/CalcTesting.h"
 #include "Globals/TSettings.h"
-#include "ccmain/CalcTestSupport.h"
 
 namespace qv {
 namespace {
