@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -227,8 +228,33 @@ TEST(Guide, UnitTableMatchesTheCatalogue) {
     std::string between;
     ASSERT_TRUE(TextBetweenMarkers(ReadWholeFile(path), between))
         << path << " has no unit table markers";
-    EXPECT_EQ(between, UnitTableMarkdown())
-        << "regenerate it with: build/docs/guide-unit-table --update docs/guide.md";
+    const std::string table = UnitTableMarkdown();
+    if (between == table) {
+        return;
+    }
+    // Name the first line that differs rather than print both tables whole.
+    std::istringstream shown(between);
+    std::istringstream generated(table);
+    std::string shownLine;
+    std::string generatedLine;
+    int line = 1;
+    while (true) {
+        const bool more = static_cast<bool>(std::getline(shown, shownLine));
+        const bool moreGenerated = static_cast<bool>(std::getline(generated, generatedLine));
+        if (!more && !moreGenerated) {
+            break;
+        }
+        if (!more || !moreGenerated || shownLine != generatedLine) {
+            ADD_FAILURE() << "line " << line << " of the unit table in " << path
+                          << " shows\n" << (more ? shownLine : "(nothing)")
+                          << "\nbut the catalogue gives\n"
+                          << (moreGenerated ? generatedLine : "(nothing)")
+                          << "\nregenerate it with: build/docs/guide-unit-table --update docs/guide.md";
+            return;
+        }
+        ++line;
+    }
+    ADD_FAILURE() << "the unit table differs from the catalogue's";
 }
 
 TEST(Guide, ParserReadsMultiLinePairs) {

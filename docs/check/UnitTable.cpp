@@ -46,7 +46,10 @@ std::string UnitTableMarkdown() {
             } else if (unit->Definition.empty()) {
                 equals = "the basic unit";
             } else {
-                equals = "the basic unit: " + Code(unit->Definition);
+                // Some definitions begin with a blank, which unit text ignores.
+                const std::string& d = unit->Definition;
+                const std::size_t first = d.find_first_not_of(' ');
+                equals = "the basic unit: " + Code(first == std::string::npos ? d : d.substr(first));
             }
             out += "| " + Code(unit->Name) + " | " + Code(unit->ShortName) + " | " + equals +
                    " |\n";
