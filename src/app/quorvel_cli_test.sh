@@ -27,10 +27,13 @@ run_args() {
 }
 
 # run_batch EXPECTED-STATUS EXPECTED-STDOUT INPUT
+# Checks --batch, and the same from a pipe with no arguments and with --interactive.
 run_batch() {
-    local out
-    out=$(printf '%b' "$3" | "$cli" --batch 2>/dev/null)
-    check "batch input $3" "$1" "$2" "$?" "$out"
+    local out args
+    for args in --batch "" --interactive; do
+        out=$(printf '%b' "$3" | "$cli" $args 2>/dev/null)
+        check "batch input $3 (arguments: $args)" "$1" "$2" "$?" "$out"
+    done
 }
 
 run_args 0 "3" "1+2"
@@ -50,7 +53,10 @@ run_args 1 "#Error# Undeclared identifier: X" "x" "--list"
 # A character Windows-1251 cannot hold.
 run_args 2 "" "'中'"
 run_args 64 "" "--no-such-option"
-run_args 64 ""
+# Without arguments and without a terminal, standard input is read as by --batch.
+run_args 0 "" </dev/null
+run_args 0 "" -- </dev/null
+run_args 64 "" --batch --interactive
 run_args 0 "$("$cli" --help)" "--help"
 
 # One line out per line in, escaped; a CR ending a line is dropped.
@@ -65,8 +71,11 @@ run_batch 0 "" ''
 # Failures are explained on stderr.
 err=$("$cli" "'中'" 2>&1 >/dev/null)
 check "conversion message" 0 "quorvel-cli: expression: character U+4E2D at byte 1 has no Windows-1251 form" 0 "$err"
-err=$(printf '1\n2\n\xff\n' | "$cli" --batch 2>&1 >/dev/null)
-check "batch conversion message" 0 "quorvel-cli: line 3: invalid UTF-8 at byte 0" 0 "$err"
+for args in --batch ""; do
+    err=$(printf '1\n2\n\xff\n' | "$cli" $args 2>&1 >/dev/null)
+    check "batch conversion message (arguments: $args)" 0 \
+        "quorvel-cli: line 3: invalid UTF-8 at byte 0" 0 "$err"
+done
 
 # Calculations: options act in order on one calculation; --batch runs after them.
 work=$(mktemp -d)
