@@ -32,11 +32,12 @@ class Failure(Exception):
 class Terminal:
     """quorvel-cli with a pseudo-terminal as its standard input, output and error."""
 
-    def __init__(self, args, env):
+    def __init__(self, args, env, stdout=None):
         self.master, slave = pty.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 200, 0, 0))
-        self.process = subprocess.Popen([CLI] + args, stdin=slave, stdout=slave, stderr=slave,
-                                        env=env, start_new_session=True)
+        self.process = subprocess.Popen([CLI] + args, stdin=slave,
+                                        stdout=slave if stdout is None else stdout,
+                                        stderr=slave, env=env, start_new_session=True)
         os.close(slave)
         self.seen = b""  # everything the program printed, for messages
         self.unread = b""  # what no expect has consumed yet
@@ -119,8 +120,8 @@ def environment(home, state=None):
     return env
 
 
-def session(home, args=(), state=None):
-    terminal = Terminal(list(args), environment(home, state))
+def session(home, args=(), state=None, stdout=None):
+    terminal = Terminal(list(args), environment(home, state), stdout)
     terminal.expect(re.escape(PROMPT))
     return terminal
 
@@ -213,6 +214,23 @@ def test_completion(home):
         raise Failure("the completed lines were %r, not %r" % (entered, expected))
 
 
+def test_results_redirected(home):
+    # With stdout in a file, the prompt and the typed lines stay on the terminal.
+    results = os.path.join(home, "results.txt")
+    with open(results, "wb") as out:
+        t = session(home, stdout=out)
+        for keys in [b"1+2", b"x"]:
+            t.send(keys + b"\r")
+            t.expect(b"\r\n" + re.escape(PROMPT))
+        t.finish()
+    with open(results, "rb") as out:
+        written = out.read()
+    if written != b"3\n#Error# Undeclared identifier: X\n":
+        raise Failure("stdout held %r; the terminal shows:\n%r" % (written, t.seen))
+    if b"\r\n3\r\n" in t.seen or b"Error!" not in t.seen:
+        raise Failure("the results went to the terminal: %r" % t.seen)
+
+
 def test_refused_character(home):
     t = session(home)
     t.send("'\u4e2d'\r".encode())
@@ -224,7 +242,8 @@ def test_refused_character(home):
 
 def main():
     tests = [test_results_and_errors, test_line_editing, test_history_across_sessions,
-             test_unwritable_history, test_completion, test_refused_character]
+             test_unwritable_history, test_completion, test_results_redirected,
+             test_refused_character]
     failed = 0
     for test in tests:
         with tempfile.TemporaryDirectory() as home:
