@@ -134,11 +134,11 @@ def test_results_and_errors(home):
     t.expect(b"\r\n" + re.escape(PROMPT))
     t.send(b"   \r")
     t.expect(b"\r\n" + re.escape(PROMPT))
-    shown = t.line(b"5 [km] + 300 [m]", b"5.3 [KM]")
-    if b"#Error#" in shown:
-        raise Failure("a blank line gave an error: %r" % t.seen)
+    t.line(b"5 [km] + 300 [m]", b"5.3 [KM]")
+    if b"Error" in t.seen:
+        raise Failure("an empty line gave an error: %r" % t.seen)
     # An error value: in full on stderr, on one line on stdout; the session goes on.
-    shown = t.line(b"x", b"#Error# Undeclared identifier: X")
+    t.line(b"x", b"#Error# Undeclared identifier: X")
     if b"Error!" not in t.seen:
         raise Failure("the error was not shown in full: %r" % t.seen)
     t.line(b"'\xd0\x94\xd0\xb0' && ' \xc2\xb1'", b"\xd0\x94\xd0\xb0 \xc2\xb1")
