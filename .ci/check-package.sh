@@ -17,7 +17,7 @@ if [ "$actual" != "$expected" ]; then
     exit 1
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libqt6network6 libc6; do
+for library in libqt6widgets6 libqt6network6 libedit2 libc6; do
     if [[ $depends != *"$library"* ]]; then
         echo "package dependencies lack $library: $depends"
         exit 1

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "Exector/TExecutor.h"
 #include "Globals/Messages.h"
 #include "Globals/Win1251.h"
 #include "GuideExamples.h"
 #include "LexAnGl/TCustomCode.h"
+#include "Processor/FunctionTable.h"
 #include "UnitTable.h"
 #include "ccmain/Calculation.h"
 
@@ -214,7 +214,7 @@ TEST(Guide, EveryFunctionHasAnExample) {
     }
     int functions = 0;
     for (const std::string& name : names) {
-        if (TExecutor::FunctionCodeOf(name) == 0) {
+        if (FunctionNamed(name).Code == fnNone) {
             continue;  // a word of the list that names no function
         }
         ++functions;

@@ -1,11 +1,19 @@
 // The terminal front end: evaluates expressions given as arguments or read one per line, the way
 // the Execute key does. Text is UTF-8 outside and Windows-1251 inside; results go to stdout,
 // everything else to stderr. The command line becomes a list of actions run in order, over one
-// calculation: its expression, its variables and calculation files.
+// calculation: its expression, its variables and calculation files. With no arguments, or with
+// --interactive, a terminal on standard input gets an interactive session (libedit edits its
+// lines); a pipe is read the way --batch reads it.
+#include <editline/readline.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -16,6 +24,7 @@
 #include "LexAnGl/TCustomCode.h"
 #include "ccmain/AppStartup.h"
 #include "ccmain/Calculation.h"
+#include "UnitsDef/UnitCatalogue.h"
 
 namespace {
 
@@ -68,6 +77,10 @@ Options:
                     Windows-1251 cannot hold, stops the run: the lines before it have been
                     answered, stderr names the line and the character, and the exit status
                     is 2.
+  --interactive     Runs after every other argument, over the variables they left; the
+                    same as no arguments at all. With a terminal on standard input: an
+                    interactive session (see below). Otherwise standard input is read
+                    exactly as --batch reads it.
   --version         Print the name and version and exit.
   --help            Show this text and exit.
 
@@ -80,15 +93,25 @@ one blank.
 Input and output are UTF-8; inside, text is Windows-1251, so a character outside it (for
 example a Chinese letter) is refused with a message naming it.
 
+The interactive session prints the result of every line typed, as for an EXPRESSION argument;
+a line that cannot be converted is refused and the session goes on. An empty line does
+nothing; Ctrl+D ends the session. Lines are edited with the arrows, Backspace, Ctrl+A,
+Ctrl+E, Ctrl+K and the other keys of libedit's emacs mode. Up and Down recall the lines of
+this and earlier sessions, kept in $XDG_STATE_HOME/quorvel/cli-history, else in
+~/.local/state/quorvel/cli-history; a history that cannot be kept is reported once. Tab
+completes function names, variable names (from --open and --store) and, after an unclosed
+"[", unit names. The line editor reads ~/.editrc, where lines may begin with "quorvel-cli:".
+
 Exit status:
-  0   the last evaluation gave a value (--batch: every line was answered)
+  0   the last evaluation gave a value (--batch: every line was answered; an interactive
+      session: it ended with Ctrl+D)
   1   the last evaluation gave an error value: the last EXPRESSION, --expr or --store, or
       a last --recalc that left the last variable with one
   2   an argument or input line is not valid UTF-8 or has no Windows-1251 form
   3   an internal failure ended an evaluation (the message is on stderr)
   4   the results could not be written
   5   a calculation file could not be read or written (the reason is on stderr)
-  64  a bad command line (unknown option, missing argument, nothing to do)
+  64  a bad command line (unknown option, missing argument, --batch with --interactive)
 )";
 
 constexpr std::string_view kVersionText = "quorvel-cli (Quorvel) " QUORVEL_VERSION "\n";
@@ -280,13 +303,251 @@ Action Batch(std::string_view) {
     };
 }
 
+// The interactive session at a terminal.
+
+constexpr const char* kPrompt = "> ";
+constexpr int kHistoryLines = 1000;
+/// Where a word to complete begins: operators, brackets, separators and blanks. A unit text
+/// such as "km/h" or "m^2" is completed one name at a time.
+char kWordBreaks[] = " \t\n\"'`+-*/%^<>=&|!?$#~.,:;()[]{}\\";
+
+/// $XDG_STATE_HOME/quorvel/cli-history, else ~/.local/state/quorvel/cli-history; empty when
+/// neither variable names an absolute directory.
+std::string HistoryFileName() {
+    std::string directory;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    if (state != nullptr && state[0] == '/') {
+        directory = state;
+    } else if (home != nullptr && home[0] == '/') {
+        directory = std::string(home) + "/.local/state";
+    } else {
+        return {};
+    }
+    return directory + "/quorvel/cli-history";
+}
+
+/// Creates the missing directories above fileName (readable by the user only); false with
+/// errno set when one cannot be made.
+bool MakeParentDirectories(const std::string& fileName) {
+    for (auto slash = fileName.find('/', 1); slash != std::string::npos;
+         slash = fileName.find('/', slash + 1)) {
+        if (mkdir(fileName.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The lines typed in earlier sessions and this one, written back after every line. A history
+/// that cannot be read or written is reported once and the session goes on without it.
+class TerminalHistory {
+public:
+    TerminalHistory() : m_fileName(HistoryFileName()) {
+        stifle_history(kHistoryLines);
+        if (m_fileName.empty()) {
+            Disable("the history is not kept: neither XDG_STATE_HOME nor HOME is set");
+            return;
+        }
+        if (!MakeParentDirectories(m_fileName)) {
+            Disable("the history is not kept in " + m_fileName + ": " + std::strerror(errno));
+            return;
+        }
+        // A missing file is an empty history; a damaged one shows up when it is written.
+        read_history(m_fileName.c_str());
+    }
+
+    void Add(const std::string& line) {
+        if (line == m_lastLine) {
+            return;
+        }
+        m_lastLine = line;
+        add_history(line.c_str());
+        if (m_fileName.empty()) {
+            return;
+        }
+        const int error = write_history(m_fileName.c_str());
+        if (error != 0) {
+            Disable("the history is not kept in " + m_fileName + ": " + std::strerror(error));
+        }
+    }
+
+private:
+    void Disable(const std::string& message) {
+        PrintError(message);
+        m_fileName.clear();
+    }
+
+    std::string m_fileName;
+    std::string m_lastLine;
+};
+
+/// True when text ends inside a unit's brackets: a "[" not closed by "]", outside strings.
+bool InsideUnitBrackets(std::string_view text) {
+    bool inUnit = false;
+    char quote = 0;
+    for (const char c : text) {
+        if (quote != 0) {
+            quote = c == quote ? 0 : quote;
+        } else if (inUnit) {
+            inUnit = c != ']';
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else {
+            inUnit = c == '[';
+        }
+    }
+    return inUnit;
+}
+
+/// The words that complete word (Windows-1251, compared ignoring case) after the text before
+/// it: unit names inside "[...]", otherwise function and variable names. Function names take
+/// the case of what was typed (lower case when it has no capital); unit and variable names keep
+/// their own spelling. Sorted and without repeats, both ignoring case.
+std::vector<std::string> CompletionWords(std::string_view before, std::string_view word,
+                                         const Calculation& calc) {
+    const std::string upperWord = UpperCase(word);
+    std::vector<std::string> words;
+    const auto offer = [&](std::string_view name) {
+        if (name.size() >= word.size() && UpperCase(name.substr(0, word.size())) == upperWord) {
+            words.emplace_back(name);
+        }
+    };
+    if (InsideUnitBrackets(before)) {
+        for (const auto& unit : Catalogue().Units) {
+            offer(unit->Name);
+            offer(unit->ShortName);
+        }
+    } else {
+        const bool lower = UpperCase(word) != word && LowerCase(word) == word;
+        for (std::string_view list = kFunctionList; !list.empty();) {
+            const auto start = list.find_first_not_of(' ');
+            if (start == std::string_view::npos) {
+                break;
+            }
+            list.remove_prefix(start);
+            const std::string_view name = list.substr(0, list.find(' '));
+            list.remove_prefix(name.size());
+            offer(lower ? LowerCase(name) : std::string(name));
+        }
+        for (const auto& variable : calc.Variables()) {
+            offer(variable->Name);
+        }
+    }
+    std::sort(words.begin(), words.end(), [](const std::string& a, const std::string& b) {
+        return UpperCase(a) < UpperCase(b);
+    });
+    words.erase(std::unique(words.begin(), words.end(), SameTextIgnoringCase), words.end());
+    return words;
+}
+
+/// The calculation whose variables completion offers; libedit's callbacks carry no context.
+const Calculation* g_completingFor = nullptr;
+
+char* CopyForLibedit(std::string_view text) {
+    const std::string utf8 = Win1251ToUtf8(text);
+    return strdup(utf8.c_str());
+}
+
+/// libedit's completion: text is the word before the cursor (UTF-8). The first entry replaces
+/// the word: the only match, or the typed word lengthened by what all matches share.
+char** CompleteWord(const char* text, int, int) {
+    rl_attempted_completion_over = 1;  // never file names
+    rl_completion_append_character = '\0';
+    std::string word;
+    if (g_completingFor == nullptr || !Utf8ToWin1251(text, word, nullptr)) {
+        return nullptr;
+    }
+    const std::size_t wordBytes = std::strlen(text);
+    const std::size_t cursor = rl_point < 0 ? 0 : static_cast<std::size_t>(rl_point);
+    const std::string_view line(rl_line_buffer, std::min(cursor, std::strlen(rl_line_buffer)));
+    const std::string_view before = line.substr(0, line.size() - std::min(wordBytes, line.size()));
+    const std::vector<std::string> words = CompletionWords(before, word, *g_completingFor);
+    if (words.empty()) {
+        return nullptr;
+    }
+    std::size_t shared = words.front().size();
+    for (const std::string& other : words) {
+        std::size_t i = word.size();
+        while (i < shared && i < other.size() &&
+               UpperChar(other[i]) == UpperChar(words.front()[i])) {
+            ++i;
+        }
+        shared = i;
+    }
+    auto** matches = static_cast<char**>(std::malloc((words.size() + 2) * sizeof(char*)));
+    if (matches == nullptr) {
+        return nullptr;
+    }
+    matches[0] = CopyForLibedit(
+        words.size() == 1 ? words.front()
+                          : word + words.front().substr(word.size(), shared - word.size()));
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        matches[i + 1] = CopyForLibedit(words[i]);
+    }
+    matches[words.size() + 1] = nullptr;
+    return matches;
+}
+
+/// Reads lines at the terminal until Ctrl+D and prints each one's result as an EXPRESSION
+/// argument's: an error value in full on stderr and on one line on stdout. A line that
+/// Windows-1251 cannot hold is refused and the session goes on.
+int RunTerminalSession(Session& session) {
+    std::setlocale(LC_CTYPE, "");  // libedit reads and shows the terminal's multibyte text
+    rl_readline_name = "quorvel-cli";
+    rl_basic_word_break_characters = kWordBreaks;
+    rl_completer_word_break_characters = kWordBreaks;
+    rl_attempted_completion_function = CompleteWord;
+    if (isatty(STDOUT_FILENO) == 0) {
+        rl_outstream = stderr;  // the prompt and the echo stay off redirected results
+    }
+    g_completingFor = &session.Calc;
+    TerminalHistory history;
+    for (;;) {
+        char* typed = readline(kPrompt);
+        if (typed == nullptr) {
+            break;
+        }
+        const std::string line = typed;
+        std::free(typed);
+        if (line.find_first_not_of(" \t") == std::string::npos) {
+            continue;
+        }
+        history.Add(line);
+        std::string source;
+        ConversionError error;
+        if (!Utf8ToWin1251(line, source, &error)) {
+            PrintError(error.Describe());
+            continue;
+        }
+        session.Calc.SetExprText(source);
+        // An internal failure has been shown on stderr and leaves no result to print.
+        if (session.Calc.Execute() &&
+            (!WriteOut(session.Calc.ResultText() + "\n") || std::fflush(stdout) != 0)) {
+            return kExitOutput;
+        }
+    }
+    // Ctrl+D leaves the cursor after the prompt; the shell's prompt starts on a line of its own.
+    std::fputc('\n', rl_outstream);
+    g_completingFor = nullptr;
+    return kExitOk;
+}
+
+/// --interactive, and what runs without arguments: the session at a terminal, or --batch when
+/// standard input is not one.
+Action Interactive(std::string_view) {
+    return [](Session& session) {
+        return isatty(STDIN_FILENO) != 0 ? RunTerminalSession(session) : Batch({})(session);
+    };
+}
+
 /// The options; each makes the action it stands for. The help is handled before any runs.
 const std::vector<OptionEntry>& Options() {
     static const std::vector<OptionEntry> options = {
         {"--open", true, OpenCalculation},  {"--store", true, StoreVariable},
         {"--expr", true, EvaluateArgument}, {"--recalc", false, RecalculateAll},
         {"--list", false, ListVariables},   {"--save", true, SaveCalculation},
-        {"--batch", false, Batch, true},
+        {"--batch", false, Batch, true},    {"--interactive", false, Interactive, true},
     };
     return options;
 }
@@ -297,6 +558,7 @@ bool ParseCommandLine(int argc, char** argv, std::vector<Action>& actions, bool&
                       bool& version) {
     bool optionsEnded = false;
     std::vector<Action> lastActions;
+    std::string_view readsInput;  // the option that reads standard input
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (optionsEnded || argument.substr(0, 2) != "--") {
@@ -333,6 +595,14 @@ bool ParseCommandLine(int argc, char** argv, std::vector<Action>& actions, bool&
             }
             value = argv[++i];
         }
+        if (entry->RunsLast) {
+            if (!readsInput.empty() && readsInput != entry->Name) {
+                PrintError("both " + std::string(readsInput) + " and " + std::string(argument) +
+                           " read standard input; give one of them");
+                return false;
+            }
+            readsInput = entry->Name;
+        }
         Action action = entry->Make(value);
         if (!action) {
             return false;
@@ -341,8 +611,7 @@ bool ParseCommandLine(int argc, char** argv, std::vector<Action>& actions, bool&
     }
     actions.insert(actions.end(), lastActions.begin(), lastActions.end());
     if (actions.empty()) {
-        PrintError("nothing to do: give an expression, an option or --batch; see --help");
-        return false;
+        actions.push_back(Interactive({}));
     }
     return true;
 }

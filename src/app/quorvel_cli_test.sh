@@ -28,10 +28,13 @@ run_args() {
 }
 
 # run_batch EXPECTED-STATUS EXPECTED-STDOUT INPUT
+# Checks --batch, and the same from a pipe with no arguments and with --interactive.
 run_batch() {
-    local out
-    out=$(printf '%b' "$3" | "$cli" --batch 2>/dev/null)
-    check "batch input $3" "$1" "$2" "$?" "$out"
+    local out args
+    for args in --batch "" --interactive; do
+        out=$(printf '%b' "$3" | "$cli" $args 2>/dev/null)
+        check "batch input $3 (arguments: $args)" "$1" "$2" "$?" "$out"
+    done
 }
 
 case_EvaluatesAnExpressionArgument() {
@@ -67,10 +70,15 @@ case_RefusesACharacterWithoutAWindows1251FormWithStatus2() {
 
 case_RefusesABadCommandLineWithStatus64() {
     run_args 64 "" "--no-such-option"
-    run_args 64 ""
+    run_args 64 "" --batch --interactive
     run_args 64 "" --store 'no_equals_sign'
     run_args 64 "" --store '1x=2'
     run_args 64 "" --open
+}
+
+case_WithoutArgumentsAndATerminalReadsStandardInputAsBatch() {
+    run_args 0 "" </dev/null
+    run_args 0 "" -- </dev/null
 }
 
 case_HelpExplainsTheOptions() {
@@ -89,9 +97,12 @@ case_BatchAnswersEachLineOnOneEscapedLine() {
 case_BatchStopsAtALineWithoutAWindows1251Form() {
     # The lines before it are answered.
     run_batch 2 "1" '1\n'"'"'中'"'"'\n3\n'
-    local err
-    err=$(printf '1\n2\n\xff\n' | "$cli" --batch 2>&1 >/dev/null)
-    check "batch conversion message" 0 "quorvel-cli: line 3: invalid UTF-8 at byte 0" 0 "$err"
+    local err args
+    for args in --batch ""; do
+        err=$(printf '1\n2\n\xff\n' | "$cli" $args 2>&1 >/dev/null)
+        check "batch conversion message (arguments: $args)" 0 \
+            "quorvel-cli: line 3: invalid UTF-8 at byte 0" 0 "$err"
+    done
 }
 
 case_SavesTheCalculationInTheFileFormat() {
