@@ -904,11 +904,14 @@ void TQvelMainForm::RefreshVarLists() {
     VarListBox->clear();
     const QString editText = VarNameCB->currentText();
     VarNameCB->clear();
+    // Added in one go: item by item, ten thousand names cost the lists tens of milliseconds.
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(m_calc.Variables().size()));
     for (const auto& variable : m_calc.Variables()) {
-        const QString name = ToQString(variable->Name);
-        VarListBox->addItem(name);
-        VarNameCB->addItem(name);
+        names << ToQString(variable->Name);
     }
+    VarListBox->addItems(names);
+    VarNameCB->addItems(names);
     VarNameCB->setEditText(editText);
 }
 
