@@ -4,9 +4,10 @@
 set -euo pipefail
 
 # The compiler and build tools, the test and benchmark libraries, Qt 6 for the window, and an X
-# server with a font that has Latin, Cyrillic and "±" for the GUI tests and screenshots.
+# server with a font that has Latin, Cyrillic and "±" for the GUI tests and screenshots, and
+# xdotool, which types into the real program in its desktop test.
 packages=(cmake ninja-build g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-qpa-plugins libgl-dev xvfb xauth fonts-dejavu-core "$@")
+          qt6-base-dev qt6-qpa-plugins libgl-dev xvfb xauth xdotool fonts-dejavu-core "$@")
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg -s "$p" >/dev/null 2>&1; then

@@ -104,7 +104,10 @@ std::optional<std::uint64_t> RecoveryCopy::ProcessStartTime(int pid) {
 bool RecoveryCopy::Write(const CalculationContent& content, const std::string& fileName,
                          std::string* message) {
     std::error_code failure;
-    fs::create_directories(m_directory, failure);
+    // The user's unsaved work is nobody else's to read: a folder made here is private.
+    if (fs::create_directories(m_directory, failure)) {
+        fs::permissions(m_directory, fs::perms::owner_all, fs::perm_options::replace, failure);
+    }
     if (failure) {
         if (message != nullptr) {
             *message = "Can't create the folder " + FileNameForMessage(m_directory);
