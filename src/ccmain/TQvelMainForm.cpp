@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -580,6 +581,12 @@ QWidget* TQvelMainForm::CreateVariablesTab() {
         }
     }
     layout->addLayout(keys);
+    // OK is the tab's default key: Return anywhere on the tab presses it.
+    for (const int enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(enter), tab);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { SwitchBtnClick(); });
+    }
     return tab;
 }
 

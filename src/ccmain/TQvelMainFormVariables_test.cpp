@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTableView>
@@ -182,6 +183,11 @@ TEST_F(VariablesTest, GridShowsEveryVariableOnOneLineWithItsKeys) {
     EXPECT_TRUE(m_form->findChild<QPushButton*>("SwitchBtn")->isDefault());
     Click("SwitchBtn");
     EXPECT_FALSE(OnVariablesTab());
+    // Return on the tab presses the default key.
+    ShowVariables();
+    m_grid->setFocus();
+    QTest::keyClick(m_grid, Qt::Key_Return);
+    EXPECT_FALSE(OnVariablesTab());
 }
 
 TEST_F(VariablesTest, EditRecalculateAndDeleteActOnTheSelectedRow) {
@@ -283,6 +289,23 @@ TEST_F(VariablesTest, RoundTripThroughTheFileMenuKeepsEveryVariable) {
     Action("FileSaveAsAction")->trigger();
     EXPECT_EQ(m_form->windowTitle(), "Quorvel: " + file);
     EXPECT_FALSE(m_form->Model().CalcModified());
+    const std::string saved = ReadBytes(file);
+
+    // Save As over an existing file asks first; "No" leaves that file alone.
+    SetText("changed");
+    auto replaceAsked = std::make_shared<QString>();
+    ChooseFile(file, [replaceAsked] {
+        AnswerModal<QMessageBox>([replaceAsked](QMessageBox& question) {
+            *replaceAsked = question.text();
+            question.button(QMessageBox::No)->click();
+            AnswerModal<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+        });
+    });
+    Action("FileSaveAsAction")->trigger();
+    EXPECT_TRUE(replaceAsked->contains("already exists")) << replaceAsked->toStdString();
+    EXPECT_EQ(ReadBytes(file), saved);
+    EXPECT_TRUE(m_form->Model().CalcModified());
+    SetText("a + 1");
 
     Action("FileNewAction")->trigger();
     EXPECT_EQ(m_form->windowTitle(), "Quorvel: New Calculation");
