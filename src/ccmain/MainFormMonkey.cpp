@@ -62,6 +62,7 @@ public:
         }
         m_editor = form.findChild<qv::ExpressionEditor*>("ExprEdit");
         m_grid = form.findChild<QTableView*>("VarGrid");
+        m_store = form.findChild<QPushButton*>("StoreBtn");
         for (const char* name : {"RecalcBtn", "EditBtn", "SwitchBtn", "ClearAllBtn",
                                  "RecalcVarBtn", "DeleteVarBtn"}) {
             m_gridKeys << form.findChild<QPushButton*>(name);
@@ -174,9 +175,15 @@ private:
     /// Shows the Variables tab (when there are variables), picks a row and clicks one of its keys.
     void GridKey() {
         auto* tabs = m_tabs[0];
+        // Without variables the tab will not stay: store one first, by the keys.
+        if (m_form.Model().Variables().empty()) {
+            tabs->setCurrentIndex(0);
+            m_editor->setPlainText(QString::number(Pick(100)));
+            QTest::mouseClick(m_store, Qt::LeftButton);
+            return;
+        }
         if (tabs->currentIndex() != 1) {
             tabs->setCurrentIndex(1);
-            return;
         }
         const int rows = m_grid->model()->rowCount();
         if (rows > 0 && Pick(2) == 0) {
@@ -276,6 +283,7 @@ private:
     QList<QTabWidget*> m_tabs;
     qv::ExpressionEditor* m_editor = nullptr;
     QTableView* m_grid = nullptr;
+    QPushButton* m_store = nullptr;
     QList<QPushButton*> m_gridKeys;
     bool m_answering = false;
     QElapsedTimer m_clock;
