@@ -28,6 +28,7 @@ with_display() {
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 with_display ctest --test-dir build --output-on-failure -j"$jobs"
+.ci/check-package.sh build
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF
 cmake --build build-asan -j"$jobs"

@@ -3,11 +3,13 @@
 # so a machine that has them all needs no root.
 set -euo pipefail
 
-# The compiler and build tools, the test and benchmark libraries, Qt 6 for the window, and an X
-# server with a font that has Latin, Cyrillic and "±" for the GUI tests and screenshots, and
-# xdotool, which types into the real program in its desktop test.
+# The compiler and build tools, the test and benchmark libraries, Qt 6 for the window, an X
+# server with a font that has Latin, Cyrillic and "±" for the GUI tests and screenshots, xdotool,
+# which types into the real program in its desktop test, and the tools that build and validate
+# the Debian package.
 packages=(cmake ninja-build g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-qpa-plugins libgl-dev xvfb xauth xdotool fonts-dejavu-core "$@")
+          qt6-base-dev qt6-qpa-plugins libgl-dev xvfb xauth xdotool fonts-dejavu-core
+          dpkg-dev desktop-file-utils appstream "$@")
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg -s "$p" >/dev/null 2>&1; then

@@ -153,7 +153,15 @@ const std::string& AppDir() {
 std::string ChooseSettingsPath(std::string_view appDir, bool appDirWritable,
                                const char* xdgConfigHome, const char* home) {
     const std::string fileName(kSettingsFileName);
-    if (appDirWritable) {
+    // The folders every installed program shares are no place for one program's settings, even
+    // for root, who may write there.
+    constexpr std::string_view kSharedProgramDirs[] = {"/usr/bin", "/usr/local/bin", "/bin",
+                                                       "/usr/sbin", "/sbin", "/usr/games"};
+    bool shared = false;
+    for (const std::string_view dir : kSharedProgramDirs) {
+        shared = shared || appDir == dir;
+    }
+    if (appDirWritable && !shared) {
         return (appDir == "/" ? std::string() : std::string(appDir)) + "/" + fileName;
     }
     // The per-user configuration directory; a relative $XDG_CONFIG_HOME is ignored.

@@ -77,7 +77,9 @@ const std::string& AppDir();
 /// AppDir when that directory is writable, else $XDG_CONFIG_HOME/quorvel/config.qvd (when
 /// $XDG_CONFIG_HOME is an absolute path), else $HOME/.config/quorvel/config.qvd.
 std::string SettingsPath();
-/// The rule of SettingsPath with its inputs spelt out; xdgConfigHome and home may be null.
+/// The rule of SettingsPath with its inputs spelt out; xdgConfigHome and home may be null. A
+/// folder that all installed programs share (/usr/bin, /usr/local/bin, ...) never holds the
+/// settings, writable or not.
 std::string ChooseSettingsPath(std::string_view appDir, bool appDirWritable,
                                const char* xdgConfigHome, const char* home);
 /// Uses path as the configuration file from now on; an empty path restores the rule above.

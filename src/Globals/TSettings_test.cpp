@@ -160,6 +160,9 @@ TEST(TSettingsPath, FollowsTheLocationRule) {
         {"/usr/bin", false, "relative", "/home/u", "/home/u/.config/quorvel/config.qvd"},
         {"/usr/bin", false, "", "/home/u", "/home/u/.config/quorvel/config.qvd"},
         {"/usr/bin", false, nullptr, "/home/u", "/home/u/.config/quorvel/config.qvd"},
+        // An installed program run by root: its folder is writable but shared by all programs.
+        {"/usr/bin", true, nullptr, "/root", "/root/.config/quorvel/config.qvd"},
+        {"/usr/local/bin", true, "/root/.cfg", "/root", "/root/.cfg/quorvel/config.qvd"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path);

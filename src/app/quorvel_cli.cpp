@@ -68,6 +68,7 @@ Options:
                     Windows-1251 cannot hold, stops the run: the lines before it have been
                     answered, stderr names the line and the character, and the exit status
                     is 2.
+  --version         Print the name and version and exit.
   --help            Show this text and exit.
 
 Example: quorvel-cli --store 'Var1=2 * 3' --expr '2 + 3' --save f.clc
@@ -89,6 +90,8 @@ Exit status:
   5   a calculation file could not be read or written (the reason is on stderr)
   64  a bad command line (unknown option, missing argument, nothing to do)
 )";
+
+constexpr std::string_view kVersionText = "quorvel-cli (Quorvel) " QUORVEL_VERSION "\n";
 
 /// What the actions work on: the calculation, and the value --batch evaluates each line into.
 struct Session {
@@ -290,7 +293,8 @@ const std::vector<OptionEntry>& Options() {
 
 /// Turns the command line into actions. False after a usage error was printed; help is set
 /// when --help was asked for.
-bool ParseCommandLine(int argc, char** argv, std::vector<Action>& actions, bool& help) {
+bool ParseCommandLine(int argc, char** argv, std::vector<Action>& actions, bool& help,
+                      bool& version) {
     bool optionsEnded = false;
     std::vector<Action> lastActions;
     for (int i = 1; i < argc; ++i) {
@@ -305,6 +309,10 @@ bool ParseCommandLine(int argc, char** argv, std::vector<Action>& actions, bool&
         }
         if (argument == "--help") {
             help = true;
+            return true;
+        }
+        if (argument == "--version") {
+            version = true;
             return true;
         }
         const OptionEntry* entry = nullptr;
@@ -345,12 +353,14 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     std::vector<Action> actions;
     bool help = false;
-    if (!ParseCommandLine(argc, argv, actions, help)) {
+    bool version = false;
+    if (!ParseCommandLine(argc, argv, actions, help, version)) {
         return kExitUsage;
     }
-    if (help) {
-        std::fwrite(kHelpText.data(), 1, kHelpText.size(), stdout);
-        return kExitOk;
+    if (help || version) {
+        const std::string_view text = help ? kHelpText : kVersionText;
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return std::fflush(stdout) == 0 ? kExitOk : kExitOutput;
     }
 
     StartApplication(StartOptions{.Presenter = nullptr, .ReadSettings = false});

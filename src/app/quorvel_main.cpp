@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstring>
 
 #include "Globals/TMsgBoxDlg.h"
 #include "ccmain/QvelApplication.h"
@@ -22,6 +23,13 @@ bool HaveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The version needs no window, nor a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
+            std::fputs("Quorvel " QUORVEL_VERSION "\n", stdout);
+            return 0;
+        }
+    }
     if (!HaveDisplay()) {
         std::fputs("quorvel: no display to show the window on; for the terminal use quorvel-cli\n",
                    stderr);

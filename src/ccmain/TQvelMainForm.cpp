@@ -232,6 +232,8 @@ QPushButton* MakeKey(QWidget* parent, const QString& name, const QString& captio
     QFont font = button->font();
     font.setBold(true);
     button->setFont(font);
+    // Compact keys keep the whole window on a small or scaled screen.
+    button->setFixedHeight(QFontMetrics(font).height() + 8);
     return button;
 }
 
@@ -310,8 +312,7 @@ void TQvelMainForm::FormCreate() {
     DateDT->setDateTime(QDateTime::currentDateTime());
 
     // The client area is at least 395 x 540 pixels and never cut: the size follows the fonts.
-    const QSize hint = sizeHint().expandedTo(QSize(395, 540));
-    setFixedSize(hint);
+    setFixedSize(minimumSizeHint().expandedTo(QSize(395, 540)));
 
     // Back where the window was last, unless no screen shows that place any more.
     const QPoint saved(Settings().WindowLeft, Settings().WindowTop);
@@ -344,7 +345,7 @@ QWidget* TQvelMainForm::CreateExpressionTab() {
     QFont editorFont = ExprEdit->font();
     editorFont.setBold(true);
     ExprEdit->setFont(editorFont);
-    ExprEdit->setMinimumHeight(110);
+    ExprEdit->setMinimumHeight(QFontMetrics(editorFont).lineSpacing() * 6 + 24);
     m_highlighter = new ExprHighlighter(ExprEdit->document());
     connect(ExprEdit->document(), &QTextDocument::contentsChange, this,
             [this](int position, int removed, int added) {
@@ -378,7 +379,7 @@ QWidget* TQvelMainForm::CreateExpressionTab() {
     VarListBox->setObjectName("VarListBox");
     VarListBox->setToolTip("Double-click to insert a variable");
     VarListBox->setAccessibleName("Variables");
-    VarListBox->setFixedHeight(fontMetrics().height() * 4);
+    VarListBox->setFixedHeight(fontMetrics().lineSpacing() * 3 + 6);
     listLabel->setBuddy(VarListBox);
     connect(VarListBox, &QListWidget::itemDoubleClicked, this,
             [this] { Guarded([this] { VarListBoxDblClick(); }); });

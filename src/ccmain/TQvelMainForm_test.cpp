@@ -72,7 +72,7 @@ TEST_F(MainFormTest, StartsAsANewCalculationWithEveryPartInPlace) {
     // The window is never smaller than its design and never cuts a key's caption.
     EXPECT_GE(m_form->centralWidget()->width(), 395);
     for (QPushButton* key : m_form->findChildren<QPushButton*>()) {
-        if (key->isVisibleTo(m_form.get()) && !key->text().isEmpty()) {
+        if (!key->text().isEmpty()) {
             EXPECT_GE(key->width(),
                       key->fontMetrics().horizontalAdvance(key->text().replace("&&", "&")))
                 << key->objectName().toStdString();
