@@ -4,12 +4,13 @@
 set -euo pipefail
 
 # The compiler and build tools, the test and benchmark libraries, Qt 6 for the window, an X
-# server with a font that has Latin, Cyrillic and "±" for the GUI tests and screenshots, and
-# the tools that build and validate the Debian package; libedit edits quorvel-cli's lines and
-# Python drives its interactive test through a pseudo-terminal.
+# server with a font that has Latin, Cyrillic and "±" for the GUI tests and screenshots, xdotool,
+# which types into the real program in its desktop test, the tools that build and validate the
+# Debian package; libedit edits quorvel-cli's lines and Python drives its interactive test
+# through a pseudo-terminal.
 packages=(cmake ninja-build g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev
           libedit-dev pkg-config python3
-          qt6-base-dev qt6-qpa-plugins libgl-dev xvfb xauth fonts-dejavu-core
+          qt6-base-dev qt6-qpa-plugins libgl-dev xvfb xauth xdotool fonts-dejavu-core
           dpkg-dev desktop-file-utils appstream "$@")
 missing=()
 for p in "${packages[@]}"; do

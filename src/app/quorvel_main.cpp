@@ -55,14 +55,12 @@ int main(int argc, char** argv) {
     }
     qv::TQvelMainForm form;
     form.show();
-    instance.Listen([&form](const QString& requested) {
-        form.BringToFront();
-        if (!requested.isEmpty()) {
-            form.OpenRequestedFile(requested);
-        }
-    });
+    instance.Listen([&form](const QString& requested) { form.HandleRequest(requested); });
+    // Work left by a window that did not close normally comes first; a file asked for then
+    // asks whether to save it, as Open does.
+    form.OfferRecovery();
     if (!fileName.isEmpty()) {
-        form.OpenCalculationFile(fileName);
+        form.OpenRequestedFile(fileName);
     }
     return QApplication::exec();
 }

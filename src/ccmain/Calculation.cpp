@@ -365,6 +365,18 @@ bool Calculation::OpenHistoryEntry(int slot) {
     return true;
 }
 
+bool Calculation::Recover(const std::string& copyPath, const std::string& fileName) {
+    if (LoadCalculation(copyPath) != ReadStatus::Read) {
+        return false;
+    }
+    m_calcFileName = fileName;
+    if (!fileName.empty()) {
+        m_calcDir = DirectoryPart(fileName);
+    }
+    m_calcModified = true;
+    return true;
+}
+
 void Calculation::RememberFile(const std::string& fileName) {
     if (!RecordsHistory) {
         return;

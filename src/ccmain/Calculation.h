@@ -129,6 +129,10 @@ public:
     /// Opens the file of history slot 1 to 8 and moves it to slot 1. A file that cannot be
     /// read changes nothing and shows nothing.
     bool OpenHistoryEntry(int slot);
+    /// Takes the calculation kept in a recovery copy: it becomes the current calculation under
+    /// fileName (empty: a new calculation), marked modified, and the history stays as it is.
+    /// False, with nothing changed, when the copy cannot be read completely.
+    bool Recover(const std::string& copyPath, const std::string& fileName);
 
 private:
     /// Runs operation; an exception that escapes it ends it here (see the class comment), and

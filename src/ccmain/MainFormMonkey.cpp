@@ -1,5 +1,5 @@
-// A seeded monkey for the window: random typing, keypad and function keys, menu items and tab
-// switches, with every modal dialog answered or cancelled at random, for a given time. It looks
+// A seeded monkey for the window: random typing, keypad and function keys, menu items, tab
+// switches, the Variables tab's keys and rows dragged in its grid, with every modal dialog answered or cancelled at random, for a given time. It looks
 // for crashes, sanitizer reports and exceptions that reach the event loop; file dialogs stay
 // inside a temporary folder.
 //
@@ -10,10 +10,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -59,6 +61,12 @@ public:
             }
         }
         m_editor = form.findChild<qv::ExpressionEditor*>("ExprEdit");
+        m_grid = form.findChild<QTableView*>("VarGrid");
+        m_store = form.findChild<QPushButton*>("StoreBtn");
+        for (const char* name : {"RecalcBtn", "EditBtn", "SwitchBtn", "ClearAllBtn",
+                                 "RecalcVarBtn", "DeleteVarBtn"}) {
+            m_gridKeys << form.findChild<QPushButton*>(name);
+        }
         m_tabs << form.findChild<QTabWidget*>("GeneralPC") << form.findChild<QTabWidget*>("FuncPC");
     }
 
@@ -92,7 +100,7 @@ private:
             return;
         }
         ++m_steps;
-        switch (Pick(10)) {
+        switch (Pick(13)) {
             case 0:
             case 1:
             case 2:
@@ -122,6 +130,13 @@ private:
             }
             case 8:
                 Select();
+                break;
+            case 10:
+            case 11:
+                GridKey();
+                break;
+            case 12:
+                DragRow();
                 break;
             default:
                 QTest::keyClick(m_editor, Pick(2) ? Qt::Key_Z : Qt::Key_Return,
@@ -155,6 +170,50 @@ private:
         if (Pick(8) == 0) {
             QTest::keyClick(m_editor, Qt::Key_Backspace);
         }
+    }
+
+    /// Shows the Variables tab (when there are variables), picks a row and clicks one of its keys.
+    void GridKey() {
+        auto* tabs = m_tabs[0];
+        // Without variables the tab will not stay: store one first, by the keys.
+        if (m_form.Model().Variables().empty()) {
+            tabs->setCurrentIndex(0);
+            m_editor->setPlainText(QString::number(Pick(100)));
+            QTest::mouseClick(m_store, Qt::LeftButton);
+            return;
+        }
+        if (tabs->currentIndex() != 1) {
+            tabs->setCurrentIndex(1);
+        }
+        const int rows = m_grid->model()->rowCount();
+        if (rows > 0 && Pick(2) == 0) {
+            const QRect cell = m_grid->visualRect(m_grid->model()->index(Pick(rows), Pick(3)));
+            QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, cell.center());
+        }
+        QPushButton* key = m_gridKeys[Pick(static_cast<int>(m_gridKeys.size()))];
+        if (key->isVisible()) {
+            QTest::mouseClick(key, Qt::LeftButton);
+        }
+    }
+
+    /// Drags a row of the grid by its header to another visible row, or off the rows' end.
+    void DragRow() {
+        if (m_tabs[0]->currentIndex() != 1 || m_grid->model()->rowCount() == 0) {
+            GridKey();
+            return;
+        }
+        QHeaderView* header = m_grid->verticalHeader();
+        const int rows = header->count();
+        const int from = Pick(rows);
+        const int to = Pick(rows + 1);
+        const int x = header->width() / 2;
+        const QPoint start(x, header->sectionViewportPosition(from) + 3);
+        const QPoint end(x, to < rows ? header->sectionViewportPosition(to) + 2
+                                      : header->viewport()->height() - 1);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(header->viewport(), start + QPoint(0, 6));
+        QTest::mouseMove(header->viewport(), end);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, end);
     }
 
     void Select() {
@@ -223,6 +282,9 @@ private:
     QList<QAction*> m_actions;
     QList<QTabWidget*> m_tabs;
     qv::ExpressionEditor* m_editor = nullptr;
+    QTableView* m_grid = nullptr;
+    QPushButton* m_store = nullptr;
+    QList<QPushButton*> m_gridKeys;
     bool m_answering = false;
     QElapsedTimer m_clock;
     long m_steps = 0;

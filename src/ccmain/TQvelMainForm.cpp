@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,8 +18,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextBlock>
 #include <QTimer>
 #include <QUrl>
@@ -38,6 +41,7 @@
 #include "ccmain/ExpressionEditor.h"
 #include "ccmain/History.h"
 #include "ccmain/TAboutBox.h"
+#include "ccmain/VarGridModel.h"
 #include "ccmain/WindowColours.h"
 
 namespace qv {
@@ -45,6 +49,8 @@ namespace {
 
 constexpr const char* kSaveQuestion = "Do you want to save current calculation?";
 constexpr const char* kNoInternet = "Can't connect to Internet";
+constexpr const char* kNoVariables = "Variables aren't defined";
+constexpr const char* kRecoverQuestion = "Recover the calculation that was not saved?";
 constexpr const char* kUnknownFailure = "Unexpected internal failure";
 
 using namespace colours;
@@ -257,6 +263,10 @@ TQvelMainForm::TQvelMainForm() {
 }
 
 TQvelMainForm::~TQvelMainForm() {
+    // Unsaved work keeps its copy until a normal close: only the close question may drop it.
+    if (!m_calc.CalcModified()) {
+        m_recovery.Remove();
+    }
     // The message box goes with the window: nothing may be shown through it afterwards.
     if (&CurrentMessagePresenter() == MsgBoxDlg) {
         SetMessagePresenter(nullptr);
@@ -271,6 +281,8 @@ void TQvelMainForm::FormCreate() {
     GeneralPC->addTab(ExprTab, "Expression");
     GeneralPC->addTab(VarTab, "Variables");
     setCentralWidget(GeneralPC);
+    connect(GeneralPC, &QTabWidget::currentChanged, this,
+            [this](int index) { Guarded([&] { GeneralPCChange(index); }); });
     CreateMenus();
 
     m_preview = new QLabel(this);
@@ -283,6 +295,11 @@ void TQvelMainForm::FormCreate() {
     m_previewTimer->setSingleShot(true);
     m_previewTimer->setInterval(kPreviewDelay);
     connect(m_previewTimer, &QTimer::timeout, this, [this] { Guarded([this] { UpdatePreview(); }); });
+    m_recoveryTimer = new QTimer(this);
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setInterval(kRecoveryDelay);
+    connect(m_recoveryTimer, &QTimer::timeout, this,
+            [this] { Guarded([this] { WriteRecoveryCopy(); }); });
 
     GeneralPC->setCurrentWidget(ExprTab);
     FuncPC->setCurrentIndex(0);
@@ -501,6 +518,76 @@ QWidget* TQvelMainForm::CreateFunctionKeys() {
 QWidget* TQvelMainForm::CreateVariablesTab() {
     auto* tab = new QWidget(this);
     tab->setObjectName("VarTab");
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+
+    m_varGridModel = new VarGridModel(m_calc, this);
+    VarGrid = new QTableView(tab);
+    VarGrid->setObjectName("VarGrid");
+    VarGrid->setAccessibleName("Variables");
+    VarGrid->setModel(m_varGridModel);
+    VarGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    VarGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    VarGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    VarGrid->setWordWrap(false);
+    VarGrid->setTextElideMode(Qt::ElideRight);
+    VarGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    VarGrid->horizontalHeader()->setHighlightSections(false);
+    // Rows of one fixed height: ten thousand variables cost no measuring of rows.
+    QHeaderView* rows = VarGrid->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(VarGrid->fontMetrics().height() + 6);
+    rows->setSectionsMovable(true);
+    rows->setToolTip("Drag a row by its number to move the variable");
+    connect(rows, &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
+        if (!m_undoingRowMove) {
+            Guarded([&] { VarGridRowMoved(from, to); });
+        }
+    });
+    layout->addWidget(VarGrid, 1);
+
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        void (TQvelMainForm::*handler)();
+        int row;
+        int column;
+    } buttons[] = {
+        {"RecalcBtn", "Recalculate All", "Recalculate all the variables",
+         &TQvelMainForm::RecalcBtnClick, 0, 0},
+        {"EditBtn", "Edit ", "Switch to expression tab initialized with the selected variable",
+         &TQvelMainForm::EditBtnClick, 0, 1},
+        {"SwitchBtn", "OK", "Switch to Expression tab", &TQvelMainForm::SwitchBtnClick, 0, 2},
+        {"ClearAllBtn", "Clear All", "Delete all the variables ",
+         &TQvelMainForm::ClearAllBtnClick, 1, 0},
+        {"RecalcVarBtn", "Recalculate", "Recalculate the selected variable",
+         &TQvelMainForm::RecalcVarBtnClick, 1, 1},
+        {"DeleteVarBtn", "Delete", "Delete selected variable",
+         &TQvelMainForm::DeleteVarBtnClick, 1, 2},
+    };
+    auto* keys = new QGridLayout();
+    keys->setSpacing(4);
+    for (const auto& button : buttons) {
+        QPushButton* key = MakeKey(tab, button.name, button.caption, button.hint);
+        QFont plain = key->font();
+        plain.setBold(false);
+        key->setFont(plain);
+        const auto handler = button.handler;
+        connect(key, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        keys->addWidget(key, button.row, button.column);
+        if (QString(button.name) == "SwitchBtn") {
+            key->setDefault(true);
+        }
+    }
+    layout->addLayout(keys);
+    // OK is the tab's default key: Return anywhere on the tab presses it.
+    for (const int enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(enter), tab);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { SwitchBtnClick(); });
+    }
     return tab;
 }
 
@@ -586,6 +673,66 @@ void TQvelMainForm::Guarded(Command&& command) {
     } catch (...) {
         ShowError(kUnknownFailure);
     }
+    // Every command may have changed the calculation, or saved it.
+    KeepRecoveryCopy();
+}
+
+void TQvelMainForm::KeepRecoveryCopy() {
+    if (m_recoveryTimer == nullptr) {
+        return;
+    }
+    if (!m_calc.CalcModified()) {
+        m_recoveryTimer->stop();
+        if (m_recovery.Exists()) {
+            m_recovery.Remove();
+        }
+        return;
+    }
+    // Not restarted by later changes: steady typing still gets a copy every kRecoveryDelay.
+    if (!m_recoveryTimer->isActive()) {
+        m_recoveryTimer->start();
+    }
+}
+
+void TQvelMainForm::WriteRecoveryCopy() {
+    if (!m_calc.CalcModified()) {
+        return;
+    }
+    SyncExprText();
+    std::string message;
+    if (!m_recovery.Write(m_calc.Content(), m_calc.CalcFileName(), &message) &&
+        !m_recoveryFailureShown) {
+        // Said once: the window works on without a copy.
+        m_recoveryFailureShown = true;
+        ShowError(message);
+    }
+}
+
+void TQvelMainForm::OfferRecovery() {
+    Guarded([this] {
+        const std::optional<RecoveryCopy::Found> found = m_recovery.FindAbandoned();
+        if (!found) {
+            return;
+        }
+        if (AskYesNo(kRecoverQuestion, true)) {
+            if (!m_calc.Recover(found->CopyPath, found->FileName)) {
+                ShowError("Can't open the file " + FileNameForMessage(found->CopyPath));
+                return;
+            }
+            ShowWholeCalculation();
+            m_calc.SetCalcModified(true);
+        }
+        // Taken back (this window now keeps its own copy of it) or refused.
+        RecoveryCopy::Discard(*found);
+    });
+}
+
+void TQvelMainForm::ShowWholeCalculation() {
+    ExprEdit->SetCoreText(m_calc.ExprText());
+    RefreshResult();
+    RefreshVarLists();
+    RefreshVarGrid(0);
+    RefreshCaption();
 }
 
 QString TQvelMainForm::PreviewText() const {
@@ -765,12 +912,122 @@ void TQvelMainForm::RefreshVarLists() {
     VarListBox->clear();
     const QString editText = VarNameCB->currentText();
     VarNameCB->clear();
+    // Added in one go: item by item, ten thousand names cost the lists tens of milliseconds.
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(m_calc.Variables().size()));
     for (const auto& variable : m_calc.Variables()) {
-        const QString name = ToQString(variable->Name);
-        VarListBox->addItem(name);
-        VarNameCB->addItem(name);
+        names << ToQString(variable->Name);
     }
+    VarListBox->addItems(names);
+    VarNameCB->addItems(names);
     VarNameCB->setEditText(editText);
+}
+
+void TQvelMainForm::RefreshVarGrid(int currentRow) {
+    if (currentRow < 0) {
+        currentRow = VarGrid->currentIndex().isValid() ? VarGrid->currentIndex().row() : 0;
+    }
+    m_varGridModel->Rebuild();
+    // Headers and scroll bars take their new sizes now, so the columns fit the new width.
+    VarGrid->doItemsLayout();
+    const auto& variables = m_calc.Variables();
+    // The name column fits the widest name; the value takes a third of the rest.
+    const QFontMetrics metrics = VarGrid->fontMetrics();
+    int nameWidth = 56;
+    for (const auto& variable : variables) {
+        nameWidth = std::max(nameWidth, metrics.horizontalAdvance(ToQString(variable->Name)));
+    }
+    nameWidth += 8;
+    const int width = VarGrid->viewport()->width();
+    const int valueWidth = std::max(20, (width - nameWidth - 4) / 3 - 2);
+    VarGrid->setColumnWidth(0, nameWidth);
+    VarGrid->setColumnWidth(1, valueWidth);
+    VarGrid->setColumnWidth(2, std::max(20, width - nameWidth - valueWidth - 4));
+    if (!variables.empty()) {
+        const int row = std::min(currentRow, static_cast<int>(variables.size()) - 1);
+        VarGrid->setCurrentIndex(m_varGridModel->index(row, 0));
+    }
+}
+
+int TQvelMainForm::SelectedVariable() const {
+    const QModelIndex current = VarGrid->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TQvelMainForm::GeneralPCChange(int index) {
+    if (GeneralPC->widget(index) != VarTab) {
+        return;
+    }
+    RefreshVarGrid();
+    if (m_calc.Variables().empty()) {
+        ShowError(kNoVariables);
+        GeneralPC->setCurrentWidget(ExprTab);
+    }
+}
+
+void TQvelMainForm::RecalcBtnClick() {
+    Guarded([this] {
+        m_calc.RecalculateAll();
+        RefreshVarGrid();
+    });
+}
+
+void TQvelMainForm::RecalcVarBtnClick() {
+    Guarded([this] {
+        m_calc.Recalculate(SelectedVariable());
+        RefreshVarGrid();
+    });
+}
+
+void TQvelMainForm::EditBtnClick() {
+    Guarded([this] {
+        const int index = SelectedVariable();
+        if (!m_calc.EditVariable(index)) {
+            return;
+        }
+        ExprEdit->SetCoreText(m_calc.ExprText());
+        RefreshResult();
+        VarNameCB->setEditText(ToQString(m_calc.Variables()[static_cast<std::size_t>(index)]->Name));
+        GeneralPC->setCurrentWidget(ExprTab);
+    });
+}
+
+void TQvelMainForm::SwitchBtnClick() {
+    GeneralPC->setCurrentWidget(ExprTab);
+}
+
+void TQvelMainForm::ClearAllBtnClick() {
+    Guarded([this] {
+        m_calc.ClearAll();
+        ExprEdit->SetCoreText("");
+        m_calc.SetCalcModified(true);
+        RefreshResult();
+        RefreshVarLists();
+        RefreshVarGrid();
+        GeneralPC->setCurrentWidget(ExprTab);
+    });
+}
+
+void TQvelMainForm::DeleteVarBtnClick() {
+    Guarded([this] {
+        m_calc.Delete(SelectedVariable());
+        RefreshVarGrid();
+        RefreshVarLists();
+    });
+}
+
+void TQvelMainForm::VarGridRowMoved(int fromIndex, int toIndex) {
+    // The header only moved a picture of the row: put it back and move the variable itself,
+    // then show the model's new order.
+    QHeaderView* rows = VarGrid->verticalHeader();
+    m_undoingRowMove = true;
+    rows->moveSection(toIndex, fromIndex);
+    m_undoingRowMove = false;
+    if (!m_calc.MoveVariable(fromIndex, toIndex)) {
+        return;
+    }
+    RefreshVarGrid(toIndex);
+    RefreshVarLists();
 }
 
 void TQvelMainForm::RefreshCaption() {
@@ -904,11 +1161,8 @@ void TQvelMainForm::BuildHistoryMenu() {
 void TQvelMainForm::FileNewExecute() {
     Guarded([this] {
         m_calc.New();
-        ExprEdit->SetCoreText("");
+        ShowWholeCalculation();
         m_calc.SetCalcModified(false);
-        RefreshResult();
-        RefreshVarLists();
-        RefreshCaption();
     });
 }
 
@@ -940,12 +1194,21 @@ void TQvelMainForm::FileOpenExecute() {
 
 void TQvelMainForm::OpenCalculationFile(const QString& fileName) {
     Guarded([&] {
-        m_calc.OpenFile(fileName.toStdString());
-        ExprEdit->SetCoreText(m_calc.ExprText());
-        m_calc.SetCalcModified(false);
-        RefreshResult();
-        RefreshVarLists();
-        RefreshCaption();
+        // The model keeps the editor's text too: a file that is not read leaves it as it is.
+        SyncExprText();
+        const bool wasModified = m_calc.CalcModified();
+        const std::string name = fileName.toStdString();
+        if (m_calc.OpenFile(name)) {
+            ShowWholeCalculation();
+            m_calc.SetCalcModified(false);
+        } else if (m_calc.CalcFileName() == name) {
+            // A missing file becomes the current file, for a later Save; the work shown is
+            // still unsaved, so closing still asks about it.
+            RefreshCaption();
+            m_calc.SetCalcModified(wasModified);
+        } else {
+            return;  // unreadable: the calculation, its name and the history stay
+        }
         BuildHistoryMenu();
     });
 }
@@ -958,15 +1221,25 @@ void TQvelMainForm::OpenRequestedFile(const QString& fileName) {
     });
 }
 
+void TQvelMainForm::HandleRequest(const QString& fileName) {
+    BringToFront();
+    if (!fileName.isEmpty()) {
+        OpenRequestedFile(fileName);
+        // The save question may have taken the activation: the window comes forward again.
+        BringToFront();
+    }
+}
+
 void TQvelMainForm::HistoryItemClick(int slot) {
+    // Unsaved work is never replaced without the question Open asks.
+    if (!SaveBeforeReplacing()) {
+        return;
+    }
     if (!m_calc.OpenHistoryEntry(slot)) {
         return;
     }
-    ExprEdit->SetCoreText(m_calc.ExprText());
+    ShowWholeCalculation();
     m_calc.SetCalcModified(false);
-    RefreshResult();
-    RefreshVarLists();
-    RefreshCaption();
     BuildHistoryMenu();
 }
 
@@ -1011,6 +1284,8 @@ void TQvelMainForm::closeEvent(QCloseEvent* event) {
     Guarded([&] { close = SaveBeforeReplacing(); });
     // "Yes" followed by a cancelled dialog or a failed write keeps the window and the work.
     if (close) {
+        m_recoveryTimer->stop();
+        m_recovery.Remove();
         event->accept();
     } else {
         event->ignore();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ccmain/Calculation.h"
+#include "ccmain/RecoveryCopy.h"
 
 class QAction;
 class QComboBox;
@@ -20,6 +21,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class QTableView;
 class QTimer;
 
 namespace qv {
@@ -29,6 +31,7 @@ class ExprHighlighter;
 class TAboutBox;
 class TMsgBoxDlg;
 class TSelectUnitDlg;
+class VarGridModel;
 
 class TQvelMainForm : public QMainWindow {
     Q_OBJECT
@@ -41,6 +44,8 @@ public:
     static constexpr int kPreviewLimit = 20000;
     /// The pause after the last keystroke before the preview is evaluated, in milliseconds.
     static constexpr int kPreviewDelay = 150;
+    /// The longest a change waits before the recovery copy holds it, in milliseconds.
+    static constexpr int kRecoveryDelay = 1000;
 
     TQvelMainForm();
     ~TQvelMainForm() override;
@@ -55,6 +60,11 @@ public:
 
     /// Brings the window to the front (a second start of the program asks for it).
     void BringToFront();
+    /// At start-up: a recovery copy left by a window that did not close normally is offered
+    /// back ("Yes" takes it as a modified calculation, "No" deletes it).
+    void OfferRecovery();
+    /// This window's recovery copy, kept while the calculation has unsaved changes.
+    const RecoveryCopy& Recovery() const { return m_recovery; }
 
     // Commands of the window, also reachable from tests and the single-instance channel.
     void CheckBtnClick();
@@ -67,8 +77,22 @@ public:
     /// A file handed over by a later start of the program: asks the save question first, as
     /// Open does, then opens it.
     void OpenRequestedFile(const QString& fileName);
+    /// A request of a later start: come to the front, and open fileName unless it is empty.
+    void HandleRequest(const QString& fileName);
     bool FileSaveExecute();
     bool FileSaveAsExecute();
+
+    // The Variables tab. The selected variable is the one in the grid's current row.
+    void RecalcBtnClick();
+    void RecalcVarBtnClick();
+    void EditBtnClick();
+    void SwitchBtnClick();
+    void ClearAllBtnClick();
+    void DeleteVarBtnClick();
+    /// The user dragged the grid row at fromIndex to toIndex (rows counted from 0).
+    void VarGridRowMoved(int fromIndex, int toIndex);
+    /// The index of the variable in the grid's current row; -1 when no row is current.
+    int SelectedVariable() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,6 +121,8 @@ private:
     void HomePageActionExecute();
     void VarListBoxDblClick();
     void HistoryItemClick(int slot);
+    /// The active tab changed: showing the Variables tab rebuilds its grid.
+    void GeneralPCChange(int index);
     /// Copy, Cut or Paste on the focused editor, line or combo box.
     void ClipboardAction(const char* slot);
 
@@ -109,11 +135,20 @@ private:
     /// Shows what the model holds: result box, variable lists, caption.
     void RefreshResult();
     void RefreshVarLists();
+    /// Reads the variables into the grid again and sizes its columns; the current row stays
+    /// where it was, within the rows there are.
+    void RefreshVarGrid(int currentRow = -1);
     void RefreshCaption();
     void BuildHistoryMenu();
     /// Asks whether to save a modified calculation and saves it on "Yes". False when the user
     /// answered "Yes" but the calculation was not saved (dialog cancelled, write failed).
     bool SaveBeforeReplacing();
+    /// After a command: a modified calculation gets its recovery copy within kRecoveryDelay;
+    /// an unmodified one needs none.
+    void KeepRecoveryCopy();
+    void WriteRecoveryCopy();
+    /// Shows the calculation the model now holds in every control.
+    void ShowWholeCalculation();
     /// Writes the settings; a failure is shown and the window goes on.
     void SaveSettingsShowingFailure();
     /// Runs a command; an exception that escapes it ends it here and is shown once.
@@ -126,6 +161,10 @@ private:
     int m_deviationFrom = -1;  // the range to look for "+/-" in; -1: nothing changed
     int m_deviationTo = -1;
     bool m_previewPending = false;
+    bool m_undoingRowMove = false;
+    RecoveryCopy m_recovery;
+    QTimer* m_recoveryTimer = nullptr;
+    bool m_recoveryFailureShown = false;
 
     // Controls, named as the window's parts are known.
     QTabWidget* GeneralPC = nullptr;
@@ -143,6 +182,8 @@ private:
     QPushButton* UnitNameBtn = nullptr;
     QPushButton* ClearBtn = nullptr;
     QPushButton* ExeBtn = nullptr;
+    QTableView* VarGrid = nullptr;
+    VarGridModel* m_varGridModel = nullptr;
     QLabel* m_preview = nullptr;
     QTimer* m_previewTimer = nullptr;
     QMenu* m_fileMenu = nullptr;

@@ -25,6 +25,7 @@
 #include <iterator>
 
 #include "GuiTest/GuiTestSupport.h"
+#include "ccmain/MainFormTestSupport.h"
 #include "Globals/TMsgBoxDlg.h"
 #include "Globals/TSettings.h"
 #include "SelUnit/TSelectUnitDlg.h"
@@ -47,64 +48,7 @@ public slots:
     void Open(const QUrl& url) { Opened << url.toString(); }
 };
 
-class MainFormTest : public ::testing::Test {
-protected:
-    MainFormTest() {
-        ResetSettings();
-        m_form = std::make_unique<TQvelMainForm>();
-        EXPECT_TRUE(testing::ShowActive(*m_form));
-        m_editor = m_form->findChild<ExpressionEditor*>("ExprEdit");
-        m_result = m_form->findChild<QLineEdit*>("ResultEdit");
-    }
-    ~MainFormTest() override {
-        // Nothing may ask about saving when the fixture closes the window.
-        m_form->Model().SetCalcModified(false);
-    }
-
-    void Click(const char* name) {
-        auto* button = m_form->findChild<QPushButton*>(name);
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    void CtrlClick(const char* name) {
-        auto* button = m_form->findChild<QPushButton*>(name);
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton, Qt::ControlModifier);
-    }
-    QAction* Action(const char* name) const { return m_form->findChild<QAction*>(name); }
-    QString Text() const { return m_editor->toPlainText(); }
-    /// Types text key by key, letting the window run between keys as it does for a person.
-    void TypeSlowly(const QString& text) {
-        for (const QChar c : text) {
-            QTest::keyClick(m_editor, c.toLatin1());
-            QApplication::processEvents();
-        }
-    }
-    int Caret() const { return m_editor->textCursor().position(); }
-    void SetText(const QString& text) {
-        m_editor->setPlainText(text);
-        m_editor->setFocus();
-    }
-    void Select(int start, int length) {
-        QTextCursor cursor = m_editor->textCursor();
-        cursor.setPosition(start);
-        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
-        m_editor->setTextCursor(cursor);
-    }
-    /// The label text of the next message box, which the test closes with OK.
-    std::shared_ptr<QString> ExpectMessage() {
-        auto text = std::make_shared<QString>();
-        AnswerModal<TMsgBoxDlg>([text](TMsgBoxDlg& box) {
-            *text = box.findChild<QPlainTextEdit*>("Label1")->toPlainText();
-            box.accept();
-        });
-        return text;
-    }
-
-    std::unique_ptr<TQvelMainForm> m_form;
-    ExpressionEditor* m_editor = nullptr;
-    QLineEdit* m_result = nullptr;
-};
+using testing::MainFormTest;
 
 TEST_F(MainFormTest, StartsAsANewCalculationWithEveryPartInPlace) {
     EXPECT_EQ(m_form->windowTitle(), "Quorvel: New Calculation");
@@ -345,19 +289,23 @@ TEST_F(MainFormTest, PreviewShowsWhatExecuteWouldGiveAndTouchesNothing) {
     SetText("");
     m_form->Model().SetCalcModified(false);
     QTest::keyClicks(m_editor, "2 + 3");
-    QTRY_COMPARE_WITH_TIMEOUT(m_form->PreviewText(), QString("5"), 3000);
+    // QTRY_* only return from the test when they fail: GoogleTest must see the failure.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_form->PreviewText() == "5"; }, 3000))
+        << m_form->PreviewText().toStdString();
     EXPECT_EQ(m_result->text(), "");
     EXPECT_TRUE(m_form->Model().ResultValue().IsNull());
 
     // An error shows on one line, and no message box opens.
     QTest::keyClicks(m_editor, " +");
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->PreviewText().startsWith("#Error# "), 3000);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return m_form->PreviewText().startsWith("#Error# "); }, 3000));
     EXPECT_FALSE(m_form->PreviewText().contains('\n'));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     // A very long text is not evaluated while typing.
     SetText(QString("1 + ").repeated(TQvelMainForm::kPreviewLimit / 4 + 1) + "1");
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->PreviewText().startsWith("No preview"), 3000);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return m_form->PreviewText().startsWith("No preview"); }, 3000));
 }
 
 TEST_F(MainFormTest, SyntaxHighlightSwitchIsStoredInTheSettings) {
