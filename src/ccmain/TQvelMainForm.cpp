@@ -41,6 +41,7 @@
 #include "ccmain/ExpressionEditor.h"
 #include "ccmain/History.h"
 #include "ccmain/TAboutBox.h"
+#include "ccmain/THelpViewer.h"
 #include "ccmain/VarGridModel.h"
 #include "ccmain/WindowColours.h"
 
@@ -655,9 +656,8 @@ void TQvelMainForm::CreateMenus() {
 
     QMenu* help = menuBar()->addMenu("&Help");
     help->setObjectName("HelpMenu");
-    QAction* contents = help->addAction("&Contents");
-    contents->setObjectName("HelpContentsAction");
-    contents->setEnabled(false);
+    QAction* contents = action(help, "HelpContentsAction", "&Contents", [this] { HelpContentsExecute(); });
+    contents->setShortcut(QKeySequence::HelpContents);
     action(help, "AboutAction", "About", [this] { AboutActionExecute(); });
     action(help, "HomePageAction", "Home Page", [this] { HomePageActionExecute(); });
 }
@@ -1093,6 +1093,14 @@ void TQvelMainForm::SyntaxMIClick(bool checked) {
     m_highlighter->SetEnabled(checked);
     m_calc.SetCalcModified(true);
     SaveSettingsShowingFailure();
+}
+
+void TQvelMainForm::HelpContentsExecute() {
+    if (HelpViewer == nullptr) {
+        HelpViewer = new THelpViewer(this);
+    }
+    // Help for the tab in use: the Variables tab has a section of its own.
+    HelpViewer->ShowSection(GeneralPC->currentWidget() == VarTab ? "Variables" : "The window");
 }
 
 void TQvelMainForm::AboutActionExecute() {

@@ -29,6 +29,7 @@ namespace qv {
 class ExpressionEditor;
 class ExprHighlighter;
 class TAboutBox;
+class THelpViewer;
 class TMsgBoxDlg;
 class TSelectUnitDlg;
 class VarGridModel;
@@ -118,6 +119,8 @@ private:
     void ExprEditChange(int position, int removed, int added);
     void SyntaxMIClick(bool checked);
     void AboutActionExecute();
+    /// Help > "&Contents" and F1: the guide, at the section of the tab in use.
+    void HelpContentsExecute();
     void HomePageActionExecute();
     void VarListBoxDblClick();
     void HistoryItemClick(int slot);
@@ -193,6 +196,7 @@ private:
 
     TMsgBoxDlg* MsgBoxDlg = nullptr;
     TAboutBox* AboutBox = nullptr;
+    THelpViewer* HelpViewer = nullptr;  // made when help is first asked for
     TSelectUnitDlg* SelectUnitDlg = nullptr;
 };
 

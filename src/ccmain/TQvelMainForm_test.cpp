@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTreeWidget>
 
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "Globals/TSettings.h"
 #include "SelUnit/TSelectUnitDlg.h"
 #include "ccmain/TAboutBox.h"
+#include "ccmain/THelpViewer.h"
 #include "ccmain/ExpressionEditor.h"
 
 namespace qv {
@@ -66,7 +68,6 @@ TEST_F(MainFormTest, StartsAsANewCalculationWithEveryPartInPlace) {
     EXPECT_EQ(functions->currentIndex(), 0);
     EXPECT_EQ(m_form->findChild<QComboBox*>("VarNameCB")->currentText(), "Var1");
     EXPECT_TRUE(Action("SyntaxMI")->isChecked());
-    EXPECT_FALSE(Action("HelpContentsAction")->isEnabled());
     EXPECT_TRUE(m_form->TemplateMode());
     EXPECT_FALSE(m_form->Model().CalcModified());
     // The window is never smaller than its design and never cuts a key's caption.
@@ -393,6 +394,35 @@ TEST_F(MainFormTest, AboutBoxNamesTheProgramAndItsVersion) {
     EXPECT_TRUE(texts->contains("Quorvel"));
     EXPECT_TRUE(texts->contains("Version 2.1"));
     EXPECT_TRUE(texts->contains("General purpose expression calculator"));
+}
+
+// The guide is compiled in: help needs neither a browser nor the network.
+TEST_F(MainFormTest, HelpShowsTheGuideAtTheSectionOfTheTabInUse) {
+    m_form->findChild<QTabWidget*>("GeneralPC")->setCurrentIndex(0);
+    QTest::keyClick(m_form.get(), Qt::Key_F1);
+    auto* viewer = m_form->findChild<THelpViewer*>("HelpViewer");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->isVisible(); }, 3000));
+    QTextBrowser& browser = viewer->Browser();
+    EXPECT_TRUE(browser.toPlainText().contains("Deviations"));
+    EXPECT_EQ(browser.textCursor().block().text(), "The window");
+    // Every picture of the guide is there.
+    for (const char* picture : {"window-expression.png", "window-variables.png",
+                                "dialog-units.png"}) {
+        EXPECT_FALSE(
+            browser.document()->resource(QTextDocument::ImageResource, QUrl(picture)).isNull())
+            << picture;
+    }
+    viewer->hide();
+
+    // On the Variables tab, help opens at the variables.
+    SetText("1");
+    Click("StoreBtn");
+    m_form->findChild<QTabWidget*>("GeneralPC")->setCurrentIndex(1);
+    Action("HelpContentsAction")->trigger();
+    EXPECT_EQ(browser.textCursor().block().text(), "Variables");
+    EXPECT_TRUE(Action("HelpContentsAction")->isEnabled());
+    viewer->hide();
 }
 
 TEST_F(MainFormTest, HomePageOpensTheProductAddress) {
