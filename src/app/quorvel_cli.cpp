@@ -81,6 +81,18 @@ Options:
                     same as no arguments at all. With a terminal on standard input: an
                     interactive session (see below). Otherwise standard input is read
                     exactly as --batch reads it.
+  --trace           Every later EXPRESSION, --expr and --batch line is evaluated quietly (an
+                    error is not shown on stderr) and explained step by step: one line per
+                    operation, function call and variable read, in the order done, then the
+                    result. Fields are separated by TAB; texts are escaped as by --batch, and
+                    a TAB in them is written as \t:
+                      step DEPTH LINE:COLUMN ACTION ok|error RESULT OPERAND...
+                      result TEXT
+                    ACTION is the operator ("+", "DIV", "-" also for negation), the function's
+                    name or the variable's; LINE:COLUMN is where it stands. Operands come in
+                    the order written. RESULT is the step's result, or its message after
+                    "error". A variable whose value is a formula is followed by its formula's
+                    steps with DEPTH one higher, their places in the formula's text.
   --version         Print the name and version and exit.
   --help            Show this text and exit.
 
@@ -116,11 +128,14 @@ Exit status:
 
 constexpr std::string_view kVersionText = "quorvel-cli (Quorvel) " QUORVEL_VERSION "\n";
 
-/// What the actions work on: the calculation, and the value --batch evaluates each line into.
+/// What the actions work on: the calculation, the value --batch evaluates each line into, and
+/// the explanations asked for.
 struct Session {
     Session() { Calc.RecordsHistory = false; }
     Calculation Calc;
     ValuePtr LineValue = NewValue("quorvel-cli.LineValue");
+    bool Trace = false;  ///< --trace: evaluations print their steps
+    std::vector<TraceStep> Steps;
 };
 
 /// One step of the command line; returns its exit status.
@@ -166,6 +181,43 @@ std::string Escape(std::string_view text) {
     return out;
 }
 
+/// Escape, and a TAB written as \t: one field of a TAB-separated line.
+std::string EscapeField(std::string_view text) {
+    std::string out;
+    for (const char c : Escape(text)) {
+        if (c == '\t') {
+            out += "\\t";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+/// True when an evaluation prints an explanation rather than its bare result.
+bool Explains(const Session& session) {
+    return session.Trace;
+}
+
+/// Evaluates source quietly with the explanations the session asks for and appends their
+/// lines to out, the result line included (see --help). False when an exception ended the
+/// evaluation; value then holds its message.
+bool Explain(Session& session, std::string_view source, TValue& value, std::string& out) {
+    value.Clear();
+    const bool completed = session.Calc.Trace(source, value, session.Steps);
+    for (const TraceStep& step : session.Steps) {
+        out += "step\t" + std::to_string(step.Depth) + "\t" + std::to_string(step.Line) + ":" +
+               std::to_string(step.Column) + "\t" + EscapeField(step.Action) +
+               (step.Failed ? "\terror\t" : "\tok\t") + EscapeField(step.Result);
+        for (const std::string& operand : step.Operands) {
+            out += "\t" + EscapeField(operand);
+        }
+        out += "\n";
+    }
+    out += "result\t" + EscapeField(value.Text) + "\n";
+    return completed;
+}
+
 /// Converts a command-line text (UTF-8) to Windows-1251; false after saying what is wrong.
 bool ArgumentText(std::string_view what, std::string_view utf8, std::string& text) {
     ConversionError error;
@@ -186,6 +238,17 @@ Action EvaluateArgument(std::string_view argument) {
         std::string source;
         if (!ArgumentText("expression", text, source)) {
             return kExitConversion;
+        }
+        if (Explains(session)) {
+            std::string out;
+            const bool completed = Explain(session, source, *session.LineValue, out);
+            if (!WriteOut(out)) {
+                return kExitOutput;
+            }
+            if (!completed) {
+                return kExitInternal;
+            }
+            return session.LineValue->IsError() ? kExitErrorValue : kExitOk;
         }
         // Execute shows an error value in full and leaves it on one line.
         session.Calc.SetExprText(source);
@@ -288,10 +351,15 @@ Action Batch(std::string_view) {
             }
             // An internal failure is shown on stderr and the line still gets its answer: the
             // error value with the failure's message.
-            session.LineValue->Clear();
-            session.Calc.Evaluate(source, *session.LineValue);
-            out = Escape(session.LineValue->Text);
-            out.push_back('\n');
+            out.clear();
+            if (Explains(session)) {
+                Explain(session, source, *session.LineValue, out);
+            } else {
+                session.LineValue->Clear();
+                session.Calc.Evaluate(source, *session.LineValue);
+                out = Escape(session.LineValue->Text);
+                out.push_back('\n');
+            }
             if (!WriteOut(out)) {
                 return kExitOutput;
             }
@@ -541,13 +609,25 @@ Action Interactive(std::string_view) {
     };
 }
 
+Action TraceEvaluations(std::string_view) {
+    return [](Session& session) {
+        session.Trace = true;
+        return kNotEvaluated;
+    };
+}
+
 /// The options; each makes the action it stands for. The help is handled before any runs.
 const std::vector<OptionEntry>& Options() {
     static const std::vector<OptionEntry> options = {
-        {"--open", true, OpenCalculation},  {"--store", true, StoreVariable},
-        {"--expr", true, EvaluateArgument}, {"--recalc", false, RecalculateAll},
-        {"--list", false, ListVariables},   {"--save", true, SaveCalculation},
-        {"--batch", false, Batch, true},    {"--interactive", false, Interactive, true},
+        {"--open", true, OpenCalculation},
+        {"--store", true, StoreVariable},
+        {"--expr", true, EvaluateArgument},
+        {"--recalc", false, RecalculateAll},
+        {"--list", false, ListVariables},
+        {"--save", true, SaveCalculation},
+        {"--trace", false, TraceEvaluations},
+        {"--batch", false, Batch, true},
+        {"--interactive", false, Interactive, true},
     };
     return options;
 }

@@ -141,6 +141,35 @@ case_FileFailuresExitWithStatus5() {
     run_args 5 "" --save "$work/no/such/dir.clc"
 }
 
+case_TraceExplainsEachStepOnATabSeparatedLine() {
+    local t=$'\t'
+    run_args 0 "$(printf '%s\n' \
+        "step${t}0${t}1:7${t}*${t}ok${t}6 ±0.3${t}2±0.1${t}3" \
+        "step${t}0${t}2:1${t}SQRT${t}ok${t}2${t}4" \
+        "step${t}0${t}1:11${t}+${t}ok${t}8 ±0.3${t}6 ±0.3${t}2" \
+        "result${t}8 ±0.3")" \
+        --trace "$(printf '2±0.1 * 3 +\nSQRT(4)')"
+    # Variables read by name; a TAB in a text is escaped; the failing step ends the steps.
+    run_args 1 "$(printf '%s\n' \
+        "step${t}0${t}1:1${t}a${t}ok${t}a\\tb" \
+        "step${t}0${t}1:3${t}&&${t}ok${t}a\\tb!${t}a\\tb${t}!" \
+        "result${t}a\\tb!" \
+        "step${t}0${t}1:3${t}/${t}error${t}Division by zero or denominator interval contains zero${t}1${t}0" \
+        "result${t}#Error# Execution error. Command: /: Division by zero or denominator interval contains zero\\r\\n1 / 0 + <<<  2")" \
+        --store "a='a${t}b'" --trace "a && '!'" "1 / 0 + 2"
+    # Without --trace an expression prints its bare result, before and after it.
+    run_args 0 "$(printf '%s\n' 3 "step${t}0${t}1:2${t}+${t}ok${t}5${t}2${t}3" "result${t}5")" \
+        "1+2" --trace "2+3"
+}
+
+case_BatchWithTraceExplainsEveryLine() {
+    local t=$'\t'
+    local out
+    out=$(printf '1+2\n\n' | "$cli" --batch --trace 2>/dev/null)
+    check "batch with trace" 0 "$(printf '%s\n' "step${t}0${t}1:2${t}+${t}ok${t}3${t}1${t}2" \
+        "result${t}3" "result${t}#Error# Empty source code\\r\\nUnknown lexeme:: ")" "$?" "$out"
+}
+
 if [ $# -eq 0 ]; then
     set -- $(declare -F | awk '$3 ~ /^case_/ {print $3}')
 fi

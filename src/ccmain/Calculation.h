@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Exector/EvaluationTrace.h"
 #include "Exector/TExecutor.h"
 #include "Gl1/TValue.h"
 #include "Gl1/TVariable.h"
@@ -81,6 +82,11 @@ public:
     /// is under way (a message box of that evaluation runs a nested event loop, whose timers
     /// may call here).
     bool Evaluate(std::string_view source, TValue& result);
+    /// Evaluate, and steps receives one step per operation, function call and variable read,
+    /// in the order they were done, a formula's steps one level deeper under its name. The
+    /// result is the one Evaluate gives; the steps of a failed evaluation end with the failing
+    /// one. steps is emptied first.
+    bool Trace(std::string_view source, TValue& result, std::vector<TraceStep>& steps);
     /// Executes the expression and keeps text and result under name (compared ignoring case,
     /// after cutting it to 32 characters). Refuses a name that is empty or not an identifier
     /// with "Variable name should be an identifier". False when refused or ended early.
