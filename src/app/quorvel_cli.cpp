@@ -67,6 +67,10 @@ Options:
                     values of the variables before it and the old values of those after it.
   --list            Print one line per variable, in order: the name, a TAB, the value's text,
                     a TAB, the formula; value and formula escaped as by --batch.
+  --stale           Print the names of the stale variables, one a line, in list order. A
+                    variable is stale when a variable its formula names (directly or
+                    through other formulas) got a new value from --store or --recalc after
+                    it was last computed; a file loaded by --open is taken as it stands.
   --save FILE       Save the calculation as it stands to FILE. The old file is replaced only
                     once the new one is completely written.
   --batch           Runs after every other argument, over the variables they left. Reads
@@ -325,6 +329,19 @@ Action ListVariables(std::string_view) {
         for (const auto& variable : session.Calc.Variables()) {
             out += variable->Name + "\t" + Escape(variable->Value->Text) + "\t" +
                    Escape(variable->Formula) + "\n";
+        }
+        return WriteOut(out) ? kNotEvaluated : kExitOutput;
+    };
+}
+
+Action ListStaleVariables(std::string_view) {
+    return [](Session& session) {
+        std::string out;
+        const auto& variables = session.Calc.Variables();
+        for (std::size_t i = 0; i < variables.size(); ++i) {
+            if (session.Calc.IsStale(static_cast<int>(i))) {
+                out += variables[i]->Name + "\n";
+            }
         }
         return WriteOut(out) ? kNotEvaluated : kExitOutput;
     };
@@ -619,15 +636,11 @@ Action TraceEvaluations(std::string_view) {
 /// The options; each makes the action it stands for. The help is handled before any runs.
 const std::vector<OptionEntry>& Options() {
     static const std::vector<OptionEntry> options = {
-        {"--open", true, OpenCalculation},
-        {"--store", true, StoreVariable},
-        {"--expr", true, EvaluateArgument},
-        {"--recalc", false, RecalculateAll},
-        {"--list", false, ListVariables},
-        {"--save", true, SaveCalculation},
-        {"--trace", false, TraceEvaluations},
-        {"--batch", false, Batch, true},
-        {"--interactive", false, Interactive, true},
+        {"--open", true, OpenCalculation},  {"--store", true, StoreVariable},
+        {"--expr", true, EvaluateArgument}, {"--recalc", false, RecalculateAll},
+        {"--list", false, ListVariables},   {"--stale", false, ListStaleVariables},
+        {"--save", true, SaveCalculation},  {"--trace", false, TraceEvaluations},
+        {"--batch", false, Batch, true},    {"--interactive", false, Interactive, true},
     };
     return options;
 }

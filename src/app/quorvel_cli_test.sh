@@ -170,6 +170,17 @@ case_BatchWithTraceExplainsEveryLine() {
         "result${t}3" "result${t}#Error# Empty source code\\r\\nUnknown lexeme:: ")" "$?" "$out"
 }
 
+case_StaleListsTheVariablesLeftBehind() {
+    # r, q, p in that order: one --recalc leaves r behind; --list keeps its format.
+    run_args 0 "$(printf 'r\nq\n---\nr\n---\nr\t7\tq + 1\nq\t6\tp + 1\np\t5\t5\n---')" \
+        --store 'r=1' --store 'q=1' --store 'p=1' --store 'q=p + 1' --store 'r=q + 1' \
+        --store 'p=5' --stale --expr "'---'" --recalc --stale --expr "'---'" --recalc --stale \
+        --list --expr "'---'"
+    run_args 0 "5" --store 'p=1' --store 'q=p + 1' --expr '2 + 3' --save "$work/s.clc"
+    run_args 0 "" --open "$work/s.clc" --stale
+    run_args 0 "q" --open "$work/s.clc" --store 'p=2' --stale
+}
+
 if [ $# -eq 0 ]; then
     set -- $(declare -F | awk '$3 ~ /^case_/ {print $3}')
 fi

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -112,6 +113,24 @@ public:
     /// "Var" + i for the smallest i from 1 to 100 that no variable is named; empty when none.
     std::string DefaultVarName() const;
 
+    // Stale variables. A variable is stale when a variable that its formula names, directly or
+    // through the formulas of the variables named there, got a new value (Store, Recalculate,
+    // Recalculate All) or was removed (Delete) after the stale one was last computed. A new
+    // value is one whose text or kind differs from the old. New and loading a file forget it
+    // all: a loaded calculation is taken as it stands. None of it is written to a file.
+
+    /// True when variable index is stale; false for an index that names no variable.
+    bool IsStale(int index) const;
+    /// The name of a variable whose change made variable index stale, as the list spells it (in
+    /// capitals when the variable was deleted); empty when it is not stale.
+    std::string StaleCause(int index) const;
+    /// Recalculates the stale variables in the order of their formulas' names, each after the
+    /// variables it names, including those a recalculation before it has just made stale: no
+    /// variable is left stale. A dependency cycle among the formulas reachable from a stale
+    /// variable is shown ("Dependency cycle: A -> B -> A") and nothing is recalculated. False
+    /// then, or when an exception ended it; CalcModified is set when a variable was recalculated.
+    bool RecalculateStale();
+
     /// A new, empty calculation with no file name; CalcDir stays.
     void New();
     /// Writes the calculation to fileName. False, with the message for the user, when nothing
@@ -148,6 +167,36 @@ private:
     void AppendVariable(std::unique_ptr<TVariable> variable);
     void RebuildIndex();
     void BecomeCurrentFile(const std::string& fileName);
+
+    /// When each variable was last computed and last changed, on m_clock, and the names its
+    /// formula reads (upper case), read again when the formula is no longer the one they came
+    /// from. A variable not in m_freshness was loaded and is taken as computed at 0.
+    struct Freshness {
+        std::uint64_t ComputedAt = 0;
+        std::uint64_t ChangedAt = 0;
+        std::string NamesOf;  ///< the formula Names were read from
+        std::vector<std::string> Names;
+    };
+    /// Evaluates the formula of variable index into its value and notes the change.
+    void RecalculateAt(std::size_t index);
+    /// Notes that variable was computed now, and whether that gave it a new value.
+    void NoteComputed(const TVariable& variable, bool changed);
+    /// The names the formula of variable reads.
+    const std::vector<std::string>& FormulaNames(const TVariable& variable) const;
+    std::uint64_t ComputedAt(const TVariable& variable) const;
+    /// When the variable found under upperName last changed, or the name was deleted; 0 when
+    /// never since the calculation was new or loaded.
+    std::uint64_t ChangedAt(std::string_view upperName) const;
+    /// What StaleCause returns, for a valid index.
+    std::string FindStaleCause(std::size_t index) const;
+    /// Fills order with the positions of the variables reachable from the stale ones through
+    /// their formulas' names, each after those it names. False with the names of a cycle.
+    bool DependencyOrder(std::vector<std::size_t>& order, std::string& cycle) const;
+    void ForgetFreshness();
+
+    mutable std::unordered_map<const TVariable*, Freshness> m_freshness;
+    std::unordered_map<std::string, std::uint64_t> m_deletedAt;  ///< by upper-case name
+    std::uint64_t m_clock = 0;
 
     CalculationContent m_content;
     // First position of each upper-cased name; kept in step with every change of the list.

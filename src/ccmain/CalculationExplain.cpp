@@ -2,9 +2,17 @@
 // are stale. The operations of Calculation that change values live in Calculation.cpp.
 #include "ccmain/Calculation.h"
 
+#include <algorithm>
+#include <unordered_set>
+
+#include "Globals/Win1251.h"
+#include "LexAnGl/TCustomCode.h"
+
 namespace qv {
 
 namespace {
+
+constexpr std::string_view kCycleArrow = " -> ";
 
 /// The engine's observer for as long as it lives, also when an exception ends the evaluation.
 class Watching {
@@ -31,6 +39,145 @@ bool Calculation::Trace(std::string_view source, TValue& result, std::vector<Tra
     TraceRecorder recorder(steps);
     const Watching watching(m_executor.Processor, recorder);
     return Evaluate(source, result);
+}
+
+void Calculation::ForgetFreshness() {
+    m_freshness.clear();
+    m_deletedAt.clear();
+}
+
+void Calculation::NoteComputed(const TVariable& variable, bool changed) {
+    Freshness& freshness = m_freshness[&variable];
+    freshness.ComputedAt = ++m_clock;
+    if (changed) {
+        freshness.ChangedAt = m_clock;
+    }
+}
+
+const std::vector<std::string>& Calculation::FormulaNames(const TVariable& variable) const {
+    Freshness& freshness = m_freshness[&variable];
+    if (freshness.NamesOf != variable.Formula) {
+        freshness.NamesOf = variable.Formula;
+        freshness.Names.clear();
+        TCustomCode lexer;
+        lexer.SetText(variable.Formula);
+        for (lexer.NextLexeme(); lexer.LexemeClass != lcEnd && lexer.LexemeClass != lcError;
+             lexer.NextLexeme()) {
+            if (lexer.LexemeClass == lcIdentifier && lexer.LexemeText != "NULL" &&
+                std::find(freshness.Names.begin(), freshness.Names.end(), lexer.LexemeText) ==
+                    freshness.Names.end()) {
+                freshness.Names.push_back(lexer.LexemeText);
+            }
+        }
+    }
+    return freshness.Names;
+}
+
+std::uint64_t Calculation::ComputedAt(const TVariable& variable) const {
+    const auto found = m_freshness.find(&variable);
+    return found == m_freshness.end() ? 0 : found->second.ComputedAt;
+}
+
+std::uint64_t Calculation::ChangedAt(std::string_view upperName) const {
+    std::uint64_t changed = 0;
+    const auto deleted = m_deletedAt.find(std::string(upperName));
+    if (deleted != m_deletedAt.end()) {
+        changed = deleted->second;
+    }
+    const TVariable* variable = FindVariable(upperName);
+    if (variable != nullptr) {
+        const auto found = m_freshness.find(variable);
+        if (found != m_freshness.end()) {
+            changed = std::max(changed, found->second.ChangedAt);
+        }
+    }
+    return changed;
+}
+
+std::string Calculation::FindStaleCause(std::size_t index) const {
+    const TVariable& stale = *m_content.Variables[index];
+    const std::uint64_t computed = ComputedAt(stale);
+    // Every name the formula reads, then the names their formulas read, each once.
+    std::vector<std::string> pending = FormulaNames(stale);
+    std::unordered_set<std::string> seen(pending.begin(), pending.end());
+    while (!pending.empty()) {
+        const std::string name = std::move(pending.back());
+        pending.pop_back();
+        const TVariable* named = FindVariable(name);
+        if (ChangedAt(name) > computed) {
+            return named != nullptr ? named->Name : name;
+        }
+        if (named == nullptr) {
+            continue;
+        }
+        for (const std::string& further : FormulaNames(*named)) {
+            if (seen.insert(further).second) {
+                pending.push_back(further);
+            }
+        }
+    }
+    return std::string();
+}
+
+bool Calculation::IsStale(int index) const {
+    return IsVariableIndex(index) && !FindStaleCause(static_cast<std::size_t>(index)).empty();
+}
+
+std::string Calculation::StaleCause(int index) const {
+    return IsVariableIndex(index) ? FindStaleCause(static_cast<std::size_t>(index)) : std::string();
+}
+
+bool Calculation::DependencyOrder(std::vector<std::size_t>& order, std::string& cycle) const {
+    const auto& variables = m_content.Variables;
+    enum class Mark : std::uint8_t { Unvisited, Open, Done };
+    std::vector<Mark> marks(variables.size(), Mark::Unvisited);
+    // The walk's path: a variable's position and how many of its formula's names are done.
+    struct Visit {
+        std::size_t Index;
+        std::size_t NextName;
+    };
+    std::vector<Visit> path;
+    for (std::size_t start = 0; start < variables.size(); ++start) {
+        if (marks[start] != Mark::Unvisited || FindStaleCause(start).empty()) {
+            continue;
+        }
+        path.push_back({start, 0});
+        marks[start] = Mark::Open;
+        while (!path.empty()) {
+            Visit& visit = path.back();
+            const std::vector<std::string>& names = FormulaNames(*variables[visit.Index]);
+            if (visit.NextName == names.size()) {
+                marks[visit.Index] = Mark::Done;
+                order.push_back(visit.Index);
+                path.pop_back();
+                continue;
+            }
+            const auto found = m_index.find(names[visit.NextName++]);
+            if (found == m_index.end()) {
+                continue;
+            }
+            const std::size_t next = found->second;
+            // A formula that reads its own variable reads its stored value: no order to keep.
+            if (next == visit.Index) {
+                continue;
+            }
+            if (marks[next] == Mark::Open) {
+                // The cycle is the part of the path from next on, closed by next again.
+                auto from = std::find_if(path.begin(), path.end(),
+                                         [&](const Visit& open) { return open.Index == next; });
+                for (; from != path.end(); ++from) {
+                    cycle += variables[from->Index]->Name + std::string(kCycleArrow);
+                }
+                cycle += variables[next]->Name;
+                return false;
+            }
+            if (marks[next] == Mark::Unvisited) {
+                marks[next] = Mark::Open;
+                path.push_back({next, 0});
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace qv

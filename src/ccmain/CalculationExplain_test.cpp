@@ -82,5 +82,125 @@ TEST_F(ExplainTest, TraceEndedByAnExceptionKeepsTheStepsBeforeIt) {
     EXPECT_EQ(steps.size(), 1u);
 }
 
+/// The names of the stale variables, each with its cause: "q<p".
+std::vector<std::string> StaleWithCauses(const Calculation& calc) {
+    std::vector<std::string> stale;
+    for (std::size_t i = 0; i < calc.Variables().size(); ++i) {
+        const int index = static_cast<int>(i);
+        EXPECT_EQ(calc.IsStale(index), !calc.StaleCause(index).empty());
+        if (calc.IsStale(index)) {
+            stale.push_back(calc.Variables()[i]->Name + "<" + calc.StaleCause(index));
+        }
+    }
+    return stale;
+}
+
+using Texts = std::vector<std::string>;
+
+// Rows r (q + 1), q (p + 1), p: the list order leaves r behind after one Recalculate All.
+TEST_F(ExplainTest, StaleVariablesFollowTheOrderOfRecalculateAll) {
+    StoreAs("p", "1");
+    StoreAs("q", "p + 1");
+    StoreAs("r", "q + 1");
+    ASSERT_TRUE(m_calc.MoveVariable(2, 0));
+    ASSERT_TRUE(m_calc.MoveVariable(2, 1));
+    EXPECT_EQ(StaleWithCauses(m_calc), Texts{});
+
+    StoreAs("p", "5");
+    EXPECT_EQ(StaleWithCauses(m_calc), (Texts{"r<p", "q<p"}));
+    ASSERT_TRUE(m_calc.RecalculateAll());
+    EXPECT_EQ(ValueOf("r"), "3");
+    EXPECT_EQ(StaleWithCauses(m_calc), (Texts{"r<q"}));
+    ASSERT_TRUE(m_calc.RecalculateAll());
+    EXPECT_EQ(ValueOf("r"), "7");
+    EXPECT_EQ(StaleWithCauses(m_calc), Texts{});
+
+    // The same value stored again is no new value; another one is.
+    StoreAs("p", "2 + 3");
+    EXPECT_EQ(StaleWithCauses(m_calc), Texts{});
+    StoreAs("p", "1");
+    ASSERT_TRUE(m_calc.Recalculate(IndexOf("q")));
+    EXPECT_EQ(StaleWithCauses(m_calc), (Texts{"r<q"}));
+    EXPECT_FALSE(m_calc.IsStale(-1));
+    EXPECT_FALSE(m_calc.IsStale(3));
+    EXPECT_EQ(m_calc.StaleCause(3), "");
+}
+
+TEST_F(ExplainTest, RecalculateStaleRecalculatesOnlyTheStaleInDependencyOrder) {
+    StoreAs("r", "q + 1");  // an unknown name: an error value until q exists
+    StoreAs("q", "p + 1");
+    StoreAs("p", "1");
+    StoreAs("other", "p * 0 + 10");
+    StoreAs("acc", "0");
+    StoreAs("acc", "acc + p");  // reads its own stored value: no cycle
+    EXPECT_EQ(StaleWithCauses(m_calc), (Texts{"r<q", "q<p"}));
+    m_recorder.Shown.clear();
+    m_calc.SetCalcModified(false);
+    ASSERT_TRUE(m_calc.RecalculateStale());
+    EXPECT_EQ(ValueOf("q"), "2");
+    EXPECT_EQ(ValueOf("r"), "3");
+    EXPECT_EQ(StaleWithCauses(m_calc), Texts{});
+    EXPECT_TRUE(m_calc.CalcModified());
+
+    // "other" reads p and gives the same value again; "acc" is recalculated once.
+    StoreAs("p", "7");
+    EXPECT_EQ(StaleWithCauses(m_calc), (Texts{"r<p", "q<p", "other<p", "acc<p"}));
+    ASSERT_TRUE(m_calc.RecalculateStale());
+    EXPECT_EQ(ValueOf("r"), "9");
+    EXPECT_EQ(ValueOf("other"), "10");
+    EXPECT_EQ(ValueOf("acc"), "8");
+    EXPECT_EQ(StaleWithCauses(m_calc), Texts{});
+
+    // Nothing stale: nothing done, the flag left as it is.
+    m_calc.SetCalcModified(false);
+    ASSERT_TRUE(m_calc.RecalculateStale());
+    EXPECT_FALSE(m_calc.CalcModified());
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(ExplainTest, DeletingANamedVariableMakesItsReadersStale) {
+    StoreAs("a", "1");
+    StoreAs("b", "a * 2");
+    StoreAs("c", "b * 2");
+    ASSERT_TRUE(m_calc.Delete(IndexOf("a")));
+    EXPECT_EQ(StaleWithCauses(m_calc), (Texts{"b<A", "c<A"}));
+    ASSERT_TRUE(m_calc.RecalculateStale());
+    EXPECT_TRUE(ValueOf("b").rfind("#Error# ", 0) == 0);
+    EXPECT_EQ(StaleWithCauses(m_calc), Texts{});
+}
+
+TEST_F(ExplainTest, RecalculateStaleReportsACycleByItsNamesAndChangesNothing) {
+    StoreAs("a", "1");
+    StoreAs("b", "a + 1");
+    StoreAs("a", "b + 1");
+    EXPECT_EQ(StaleWithCauses(m_calc), (Texts{"b<a"}));
+    m_recorder.Shown.clear();
+    EXPECT_FALSE(m_calc.RecalculateStale());
+    EXPECT_EQ(Shown(), (Texts{"Dependency cycle: b -> a -> b\r\n"}));
+    EXPECT_EQ(ValueOf("b"), "2");
+    EXPECT_EQ(StaleWithCauses(m_calc), (Texts{"b<a"}));
+}
+
+TEST_F(ExplainTest, NewOpenAndClearForgetWhatIsStale) {
+    testing::TempDirectory directory;
+    StoreAs("p", "1");
+    StoreAs("q", "p + 1");
+    ASSERT_TRUE(m_calc.SaveCalculation(directory.File("f.clc")));
+    StoreAs("p", "5");
+    ASSERT_EQ(StaleWithCauses(m_calc), (Texts{"q<p"}));
+    ASSERT_EQ(m_calc.LoadCalculation(directory.File("f.clc")), ReadStatus::Read);
+    EXPECT_EQ(StaleWithCauses(m_calc), Texts{});
+    // A loaded variable counts as computed before anything done after the load.
+    StoreAs("p", "3");
+    EXPECT_EQ(StaleWithCauses(m_calc), (Texts{"q<p"}));
+    m_calc.New();
+    StoreAs("q", "p + 1");
+    EXPECT_EQ(StaleWithCauses(m_calc), Texts{});
+    m_calc.ClearAll();
+    StoreAs("p", "1");
+    StoreAs("q", "p + 1");
+    EXPECT_EQ(StaleWithCauses(m_calc), Texts{});
+}
+
 }  // namespace
 }  // namespace qv
