@@ -97,6 +97,19 @@ Options:
                     the order written. RESULT is the step's result, or its message after
                     "error". A variable whose value is a formula is followed by its formula's
                     steps with DEPTH one higher, their places in the formula's text.
+  --budget          Every later EXPRESSION, --expr and --batch line is evaluated quietly and
+                    followed by its deviation budget: after the result line (as for --trace),
+                    one line per input that carries a deviation (a number literal with a
+                    deviation, or a variable whose value has one), in the order read:
+                      input TEXT WHERE DEVIATION SHARE
+                    WHERE is LINE:COLUMN, after the variable's name and a blank for a
+                    variable; an input read twice has a line for each place. DEVIATION is
+                    the result's deviation when only this input keeps its own and every
+                    other input is at its nominal value; SHARE is its width as a percentage
+                    of the widest one's. Interval widths do not add up, so the shares rank
+                    the inputs and need not sum to 100%. A result without a deviation, a
+                    date or an error has no input lines. With --trace too, the steps come
+                    first.
   --version         Print the name and version and exit.
   --help            Show this text and exit.
 
@@ -138,8 +151,10 @@ struct Session {
     Session() { Calc.RecordsHistory = false; }
     Calculation Calc;
     ValuePtr LineValue = NewValue("quorvel-cli.LineValue");
-    bool Trace = false;  ///< --trace: evaluations print their steps
+    bool Trace = false;   ///< --trace: evaluations print their steps
+    bool Budget = false;  ///< --budget: evaluations print their deviation budget
     std::vector<TraceStep> Steps;
+    std::vector<BudgetInput> Inputs;
 };
 
 /// One step of the command line; returns its exit status.
@@ -200,7 +215,7 @@ std::string EscapeField(std::string_view text) {
 
 /// True when an evaluation prints an explanation rather than its bare result.
 bool Explains(const Session& session) {
-    return session.Trace;
+    return session.Trace || session.Budget;
 }
 
 /// Evaluates source quietly with the explanations the session asks for and appends their
@@ -208,7 +223,16 @@ bool Explains(const Session& session) {
 /// evaluation; value then holds its message.
 bool Explain(Session& session, std::string_view source, TValue& value, std::string& out) {
     value.Clear();
-    const bool completed = session.Calc.Trace(source, value, session.Steps);
+    session.Steps.clear();
+    session.Inputs.clear();
+    bool completed = true;
+    if (session.Trace) {
+        completed = session.Calc.Trace(source, value, session.Steps);
+    }
+    // The budget's own evaluation gives the same result again.
+    if (session.Budget && completed) {
+        completed = session.Calc.Budget(source, value, session.Inputs);
+    }
     for (const TraceStep& step : session.Steps) {
         out += "step\t" + std::to_string(step.Depth) + "\t" + std::to_string(step.Line) + ":" +
                std::to_string(step.Column) + "\t" + EscapeField(step.Action) +
@@ -219,6 +243,12 @@ bool Explain(Session& session, std::string_view source, TValue& value, std::stri
         out += "\n";
     }
     out += "result\t" + EscapeField(value.Text) + "\n";
+    for (const BudgetInput& input : session.Inputs) {
+        out += "input\t" + EscapeField(input.Text) + "\t" +
+               (input.Name.empty() ? "" : input.Name + " ") + std::to_string(input.Line) + ":" +
+               std::to_string(input.Column) + "\t" + EscapeField(input.Deviation) + "\t" +
+               std::to_string(input.Share) + "%\n";
+    }
     return completed;
 }
 
@@ -633,14 +663,27 @@ Action TraceEvaluations(std::string_view) {
     };
 }
 
+Action BudgetEvaluations(std::string_view) {
+    return [](Session& session) {
+        session.Budget = true;
+        return kNotEvaluated;
+    };
+}
+
 /// The options; each makes the action it stands for. The help is handled before any runs.
 const std::vector<OptionEntry>& Options() {
     static const std::vector<OptionEntry> options = {
-        {"--open", true, OpenCalculation},  {"--store", true, StoreVariable},
-        {"--expr", true, EvaluateArgument}, {"--recalc", false, RecalculateAll},
-        {"--list", false, ListVariables},   {"--stale", false, ListStaleVariables},
-        {"--save", true, SaveCalculation},  {"--trace", false, TraceEvaluations},
-        {"--batch", false, Batch, true},    {"--interactive", false, Interactive, true},
+        {"--open", true, OpenCalculation},
+        {"--store", true, StoreVariable},
+        {"--expr", true, EvaluateArgument},
+        {"--recalc", false, RecalculateAll},
+        {"--list", false, ListVariables},
+        {"--stale", false, ListStaleVariables},
+        {"--save", true, SaveCalculation},
+        {"--trace", false, TraceEvaluations},
+        {"--budget", false, BudgetEvaluations},
+        {"--batch", false, Batch, true},
+        {"--interactive", false, Interactive, true},
     };
     return options;
 }

@@ -181,6 +181,26 @@ case_StaleListsTheVariablesLeftBehind() {
     run_args 0 "q" --open "$work/s.clc" --store 'p=2' --stale
 }
 
+case_BudgetRanksTheInputsWithADeviation() {
+    local t=$'\t'
+    run_args 0 "$(printf '%s\n' "result${t}15 ±2.1 [M]" \
+        "input${t}10±0.1[M]${t}1:1${t}±0.1${t}5%" "input${t}5±2[M]${t}1:16${t}±2${t}100%" \
+        "result${t}4 ±(2.25;1.75)" "input${t}2±0.5${t}a 1:1${t}±1${t}100%" \
+        "input${t}2±0.5${t}a 1:5${t}±1${t}100%" "result${t}6")" \
+        --store 'a=2 ± 0.5' --budget '10 ± 0.1 [m] + 5 ± 2 [m]' 'a * a' '2*3'
+    # With --trace the steps come first; in --batch every line has its explanation.
+    local out
+    out=$(printf 'a*3 + 1±0.1\n' | "$cli" --store 'a=2 ± 0.5' --budget --trace --batch 2>/dev/null)
+    check "batch with budget and trace" 0 "$(printf '%s\n' "step${t}0${t}1:1${t}a${t}ok${t}2±0.5" \
+        "step${t}0${t}1:2${t}*${t}ok${t}6 ±1.5${t}2±0.5${t}3" \
+        "step${t}0${t}1:5${t}+${t}ok${t}7 ±1.6${t}6 ±1.5${t}1±0.1" "result${t}7 ±1.6" \
+        "input${t}2±0.5${t}a 1:1${t}±1.5${t}100%" "input${t}1±0.1${t}1:7${t}±0.1${t}7%")" \
+        "$?" "$out"
+    run_args 1 "result${t}#Error# Execution error. Command: /: Division by zero or denominator \
+interval contains zero\\r\\n1 ± 0.1 / 0 <<< " \
+        --budget '1 ± 0.1 / 0'
+}
+
 if [ $# -eq 0 ]; then
     set -- $(declare -F | awk '$3 ~ /^case_/ {print $3}')
 fi

@@ -25,6 +25,25 @@ std::string CollapseBlanks(std::string_view text);
 /// The directory part of a file name, with its trailing separator; empty when there is none.
 std::string DirectoryPart(std::string_view fileName);
 
+/// One input of a result's deviation budget: a number literal with a deviation, or a variable
+/// whose value has one, in the order the evaluation reads them; an input read twice is listed
+/// at each place.
+struct BudgetInput {
+    std::string Text;  ///< the literal as the compiler read it, or the variable's value
+    std::string Name;  ///< the variable's name as the list spells it; empty for a literal
+    int Line = 0;      ///< 1-based line and column where the input stands in the source
+    int Column = 0;
+    /// The result when only this input keeps its deviation and every other input its nominal
+    /// value (units unchanged), and that result's deviation alone: the tolerance sign and
+    /// "0.5" or "(0.1;0.2)"; empty when that result has none.
+    std::string Result;
+    std::string Deviation;
+    long double Width = 0.0L;  ///< that result's upper bound minus its lower bound
+    /// Width as a whole percentage of the widest input's, 100 for the widest. Widths of
+    /// intervals do not add up, so the shares rank the inputs; they need not sum to 100.
+    int Share = 0;
+};
+
 /// One calculation and its compiler.
 ///
 /// Messages reach the user through ShowError. Operations that evaluate (Execute, Evaluate,
@@ -88,6 +107,13 @@ public:
     /// result is the one Evaluate gives; the steps of a failed evaluation end with the failing
     /// one. steps is emptied first.
     bool Trace(std::string_view source, TValue& result, std::vector<TraceStep>& steps);
+    /// Evaluate, and when the result is a number with a deviation, inputs receives its
+    /// budget: each input with a deviation and what it alone gives the result. Each input costs
+    /// one more evaluation of source with the deviations of the others taken away in the
+    /// compiler; those evaluations change nothing either. Dates, inputs without a deviation
+    /// and the inputs inside a formula value (its variable is the input) are not listed; an
+    /// error or a result without a deviation has an empty budget. inputs is emptied first.
+    bool Budget(std::string_view source, TValue& result, std::vector<BudgetInput>& inputs);
     /// Executes the expression and keeps text and result under name (compared ignoring case,
     /// after cutting it to 32 characters). Refuses a name that is empty or not an identifier
     /// with "Variable name should be an identifier". False when refused or ended early.

@@ -3,8 +3,10 @@
 #include "ccmain/Calculation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
+#include "Gl1/Quantity.h"
 #include "Globals/Win1251.h"
 #include "LexAnGl/TCustomCode.h"
 
@@ -28,6 +30,31 @@ private:
     TProcessor& m_processor;
 };
 
+/// The compiler's deviation mask for as long as it lives.
+class Masking {
+public:
+    Masking(TExecutor& executor, DeviationMask& mask) : m_executor(executor) {
+        m_executor.Mask = &mask;
+    }
+    ~Masking() { m_executor.Mask = nullptr; }
+    Masking(const Masking&) = delete;
+    Masking& operator=(const Masking&) = delete;
+
+private:
+    TExecutor& m_executor;
+};
+
+/// The deviation of a number text as the engine writes it: the tolerance sign and what follows
+/// up to the units; empty when there is none.
+std::string DeviationText(std::string_view text) {
+    const std::size_t start = text.find(kTolerance);
+    if (start == std::string_view::npos) {
+        return std::string();
+    }
+    const std::size_t units = text.find(" [", start);
+    return std::string(text.substr(start, units == std::string_view::npos ? units : units - start));
+}
+
 }  // namespace
 
 bool Calculation::Trace(std::string_view source, TValue& result, std::vector<TraceStep>& steps) {
@@ -39,6 +66,54 @@ bool Calculation::Trace(std::string_view source, TValue& result, std::vector<Tra
     TraceRecorder recorder(steps);
     const Watching watching(m_executor.Processor, recorder);
     return Evaluate(source, result);
+}
+
+bool Calculation::Budget(std::string_view source, TValue& result,
+                         std::vector<BudgetInput>& inputs) {
+    inputs.clear();
+    if (m_evaluating) {
+        return false;
+    }
+    DeviationMask mask;
+    const Masking masking(m_executor, mask);
+    // Listing the inputs leaves every value as it is: this is the result Evaluate gives.
+    if (!Evaluate(source, result)) {
+        return false;
+    }
+    Quantity total;
+    if (result.IsDateTime() || !ReadQuantity(result, total) || total.IsExact()) {
+        return true;
+    }
+    mask.Listing = false;
+    ValuePtr alone = NewValue("Calculation.Budget");
+    long double widest = 0.0L;
+    for (std::size_t k = 0; k < mask.Inputs.size(); ++k) {
+        mask.Keep = k;
+        alone->Clear();
+        if (!Evaluate(source, *alone)) {
+            inputs.clear();
+            return false;
+        }
+        const DeviationMask::Input& listed = mask.Inputs[k];
+        BudgetInput& input = inputs.emplace_back();
+        input.Text = listed.Text;
+        const TVariable* variable = listed.Name.empty() ? nullptr : FindVariable(listed.Name);
+        input.Name = variable != nullptr ? variable->Name : listed.Name;
+        input.Line = listed.Line;
+        input.Column = listed.Column;
+        input.Result = alone->Text;
+        Quantity quantity;
+        if (!alone->IsDateTime() && ReadQuantity(*alone, quantity)) {
+            input.Width = quantity.Upper() - quantity.Lower();
+            input.Deviation = DeviationText(alone->Text);
+        }
+        widest = std::max(widest, input.Width);
+    }
+    for (BudgetInput& input : inputs) {
+        input.Share =
+            widest > 0.0L ? static_cast<int>(std::lround(100.0L * input.Width / widest)) : 0;
+    }
+    return true;
 }
 
 void Calculation::ForgetFreshness() {

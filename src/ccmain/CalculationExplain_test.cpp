@@ -202,5 +202,67 @@ TEST_F(ExplainTest, NewOpenAndClearForgetWhatIsStale) {
     EXPECT_EQ(StaleWithCauses(m_calc), Texts{});
 }
 
+/// One line per input: where, name, text, the result alone, its deviation and share.
+std::vector<std::string> DumpBudget(const std::vector<BudgetInput>& inputs) {
+    std::vector<std::string> lines;
+    for (const BudgetInput& input : inputs) {
+        lines.push_back(std::to_string(input.Line) + ":" + std::to_string(input.Column) + " " +
+                        (input.Name.empty() ? "" : input.Name + "=") + input.Text + " -> " +
+                        input.Result + " | " + input.Deviation + " " + std::to_string(input.Share) +
+                        "%");
+    }
+    return lines;
+}
+
+TEST_F(ExplainTest, BudgetListsWhatEachInputWithADeviationGivesAlone) {
+    StoreAs("a", WithTolerance("2 +/-0.5"));
+    StoreAs("d", "'01.02.2020'");
+    StoreAs("exact", "4");
+    const struct {
+        const char* source;
+        const char* result;
+        std::vector<std::string> inputs;
+    } rows[] = {
+        // Two literals, one dominating; units kept on the masked ones.
+        {"10 +/-0.1 [m] + 5 +/-2 [m]",
+         "15 +/-2.1 [M]",
+         {"1:1 10+/-0.1[M] -> 15 +/-0.1 [M] | +/-0.1 5%",
+          "1:15 5+/-2[M] -> 15 +/-2 [M] | +/-2 100%"}},
+        // A variable with a deviation beside one without, and an asymmetric literal.
+        {"a * exact +\r\n 1 +/-(0.1;0.3)",
+         "9 +/-(2.1;2.3)",
+         {"1:1 a=2+/-0.5 -> 9 +/-2 | +/-2 100%",
+          "2:2 1+/-(0.1;0.3) -> 9 +/-(0.1;0.3) | "
+          "+/-(0.1;0.3) 10%"}},
+        // An input read twice is listed at each place.
+        {"a * a",
+         "4 +/-(2.25;1.75)",
+         {"1:1 a=2+/-0.5 -> 4 +/-1 | +/-1 100%", "1:5 a=2+/-0.5 -> 4 +/-1 | +/-1 100%"}},
+        // No deviation, a date, an error: no budget.
+        {"2 * exact", "8", {}},
+        {"d + 1", "02.02.2020", {}},
+        {"a / 0", "", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.source);
+        ValuePtr result = NewValue("test");
+        ValuePtr plain = NewValue("test");
+        std::vector<BudgetInput> inputs(2);  // emptied first
+        const std::string source = WithTolerance(row.source);
+        ASSERT_TRUE(m_calc.Budget(source, *result, inputs));
+        ASSERT_TRUE(m_calc.Evaluate(source, *plain));
+        EXPECT_EQ(result->Text, plain->Text);
+        if (!plain->IsError()) {
+            EXPECT_EQ(result->Text, WithTolerance(row.result));
+        }
+        std::vector<std::string> expected;
+        for (const std::string& line : row.inputs) {
+            expected.push_back(WithTolerance(line));
+        }
+        EXPECT_EQ(DumpBudget(inputs), expected);
+    }
+    EXPECT_EQ(ValueOf("a"), WithTolerance("2+/-0.5"));
+}
+
 }  // namespace
 }  // namespace qv
