@@ -111,9 +111,14 @@ void Calculation::EvaluateInto(std::string_view source, TValue& target) {
 bool Calculation::Execute() {
     const std::string source = m_content.ExprText;
     m_content.ResultValue->Clear();
+    m_lastSteps.clear();
     return Guarded([&] {
         TValue& result = *m_content.ResultValue;
-        EvaluateInto(source, result);
+        if (m_recordsSteps) {
+            EvaluateRecorded(source, result);
+        } else {
+            EvaluateInto(source, result);
+        }
         m_lastResultIsError = result.IsError();
         if (m_lastResultIsError) {
             ShowError(result.Text);
@@ -145,8 +150,9 @@ bool Calculation::Store(std::string_view name) {
     }
     const std::string_view storedName = name.substr(0, kVariableNameLimit);
     const auto found = m_index.find(UpperCase(storedName));
+    const bool isNew = found == m_index.end();
     TVariable* variable = nullptr;
-    if (found != m_index.end()) {
+    if (!isNew) {
         variable = m_content.Variables[found->second].get();
     } else {
         auto created = std::make_unique<TVariable>();
@@ -159,8 +165,8 @@ bool Calculation::Store(std::string_view name) {
     variable->Value->Clear();
     variable->Value->Assign(*m_content.ResultValue);
     variable->Formula = m_content.ExprText;
-    NoteComputed(*variable, found == m_index.end() || variable->Value->Kind != oldKind ||
-                                variable->Value->Text != oldText);
+    NoteComputed(*variable,
+                 isNew || variable->Value->Kind != oldKind || variable->Value->Text != oldText);
     m_resultText.clear();
     m_content.ResultValue->Clear();
     m_calcModified = true;

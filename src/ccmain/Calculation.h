@@ -114,6 +114,14 @@ public:
     /// and the inputs inside a formula value (its variable is the input) are not listed; an
     /// error or a result without a deviation has an empty budget. inputs is emptied first.
     bool Budget(std::string_view source, TValue& result, std::vector<BudgetInput>& inputs);
+    /// While on, Execute (and so Store) records the steps of its evaluation, as Trace gives
+    /// them, into LastSteps. Off by default: Execute then records nothing and costs nothing
+    /// more, and LastSteps stays empty.
+    void SetRecordsSteps(bool on) { m_recordsSteps = on; }
+    bool RecordsSteps() const { return m_recordsSteps; }
+    /// The steps of the last Execute while recording; emptied by every Execute, and only
+    /// partly filled when an exception ended it.
+    const std::vector<TraceStep>& LastSteps() const { return m_lastSteps; }
     /// Executes the expression and keeps text and result under name (compared ignoring case,
     /// after cutting it to 32 characters). Refuses a name that is empty or not an identifier
     /// with "Variable name should be an identifier". False when refused or ended early.
@@ -187,6 +195,8 @@ private:
     template <typename Operation>
     bool Guarded(Operation&& operation, std::string* failure = nullptr);
     void EvaluateInto(std::string_view source, TValue& target);
+    /// EvaluateInto with the steps recorded into m_lastSteps.
+    void EvaluateRecorded(std::string_view source, TValue& target);
     /// Puts fileName first in the history; a settings file that cannot be written is shown.
     void RememberFile(const std::string& fileName);
     bool IsVariableIndex(int index) const;
@@ -223,6 +233,8 @@ private:
     mutable std::unordered_map<const TVariable*, Freshness> m_freshness;
     std::unordered_map<std::string, std::uint64_t> m_deletedAt;  ///< by upper-case name
     std::uint64_t m_clock = 0;
+    bool m_recordsSteps = false;
+    std::vector<TraceStep> m_lastSteps;
 
     CalculationContent m_content;
     // First position of each upper-cased name; kept in step with every change of the list.

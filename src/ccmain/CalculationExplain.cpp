@@ -68,6 +68,12 @@ bool Calculation::Trace(std::string_view source, TValue& result, std::vector<Tra
     return Evaluate(source, result);
 }
 
+void Calculation::EvaluateRecorded(std::string_view source, TValue& target) {
+    TraceRecorder recorder(m_lastSteps);
+    const Watching watching(m_executor.Processor, recorder);
+    EvaluateInto(source, target);
+}
+
 bool Calculation::Budget(std::string_view source, TValue& result,
                          std::vector<BudgetInput>& inputs) {
     inputs.clear();

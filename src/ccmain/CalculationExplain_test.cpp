@@ -67,6 +67,25 @@ TEST_F(ExplainTest, TraceRecordsTheStepsAndChangesNothing) {
     EXPECT_EQ(steps.size(), 4u);
 }
 
+TEST_F(ExplainTest, ExecuteRecordsItsStepsOnlyWhileAskedTo) {
+    StoreAs("a", "2");
+    m_calc.SetExprText("a * 3");
+    ASSERT_TRUE(m_calc.Execute());
+    EXPECT_TRUE(m_calc.LastSteps().empty());
+    m_calc.SetRecordsSteps(true);
+    ASSERT_TRUE(m_calc.Execute());
+    ASSERT_EQ(m_calc.LastSteps().size(), 2u);
+    EXPECT_EQ(m_calc.LastSteps()[1].Action, "*");
+    EXPECT_EQ(m_calc.LastSteps()[1].Result, "6");
+    // Evaluate and the preview leave the steps of the last Execute.
+    ValuePtr other = NewValue("test");
+    ASSERT_TRUE(m_calc.Evaluate("1 + 1", *other));
+    EXPECT_EQ(m_calc.LastSteps().size(), 2u);
+    m_calc.SetRecordsSteps(false);
+    ASSERT_TRUE(m_calc.Execute());
+    EXPECT_TRUE(m_calc.LastSteps().empty());
+}
+
 TEST_F(ExplainTest, TraceEndedByAnExceptionKeepsTheStepsBeforeIt) {
     StoreAs("BOOM", "0");
     m_calc.Raise = testing::ThrowingCalculation::Failure::Other;
