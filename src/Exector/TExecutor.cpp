@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "Gl1/Quantity.h"
 #include "Globals/PlainText.h"
 #include "Globals/Win1251.h"
 #include "Processor/EngineMessages.h"
@@ -139,6 +140,9 @@ void TExecutor::Reset() {
     Result->Clear();
     Failed = false;
     EvalChain = nullptr;
+    if (Mask != nullptr) {
+        Mask->Seen = 0;
+    }
 }
 
 const TValue& TExecutor::Evaluate(std::vector<std::string>* chain, std::string_view source) {
@@ -166,9 +170,11 @@ void TExecutor::EvaluateFormula(TValue& value) {
     value.Assign(result);
 }
 
-bool TExecutor::ExecuteOperation(std::uint8_t code) {
+bool TExecutor::ExecuteOperation(std::uint8_t code, SourcePlace at) {
     if (Processor.Observer() != nullptr) {
         Processor.SourceOffset = EndOffset();
+        Processor.SourceLine = at.Line;
+        Processor.SourceColumn = at.Column;
     }
     return Processor.ExecuteOperation(code);
 }
@@ -205,6 +211,7 @@ bool TExecutor::Disjunction() {
         return false;
     }
     while (LexemeClass == lcLogical && (LexemeText == kOrWord || LexemeText == kOrWordRu)) {
+        const SourcePlace at = Here();
         NextLexeme();
         if (LexemeClass == lcError) {
             return ReportLexicalError();
@@ -212,7 +219,7 @@ bool TExecutor::Disjunction() {
         if (!Conjunction()) {
             return false;
         }
-        if (!ExecuteOperation(opOr)) {
+        if (!ExecuteOperation(opOr, at)) {
             // The engine's message alone says what went wrong.
             return ReportError("");
         }
@@ -225,6 +232,7 @@ bool TExecutor::Conjunction() {
         return false;
     }
     while (LexemeClass == lcLogical && (LexemeText == kAndWord || LexemeText == kAndWordRu)) {
+        const SourcePlace at = Here();
         NextLexeme();
         if (LexemeClass == lcError) {
             return ReportLexicalError();
@@ -232,7 +240,7 @@ bool TExecutor::Conjunction() {
         if (!Negation()) {
             return false;
         }
-        if (!ExecuteOperation(opAnd)) {
+        if (!ExecuteOperation(opAnd, at)) {
             return ReportError("");
         }
     }
@@ -247,11 +255,12 @@ bool TExecutor::Negation() {
     if (level.TooDeep()) {
         return ReportError(kNestingTooDeep);
     }
+    const SourcePlace at = Here();
     NextLexeme();
     if (!Negation()) {
         return false;
     }
-    if (!ExecuteOperation(opNot)) {
+    if (!ExecuteOperation(opNot, at)) {
         return ReportError("");
     }
     return true;
@@ -269,6 +278,7 @@ bool TExecutor::Relation() {
     if (!OccursIn(op, kComparisonList)) {
         return true;
     }
+    const SourcePlace at = Here();
     NextLexeme();
     if (!Sum()) {
         return false;
@@ -278,7 +288,7 @@ bool TExecutor::Relation() {
         // A text that only happens to occur in the list, such as the name N inside " IN ".
         return ReportError("");
     }
-    if (!ExecuteOperation(code)) {
+    if (!ExecuteOperation(code, at)) {
         return ReportError(std::string(kExecutionError) + op);
     }
     return true;
@@ -290,6 +300,7 @@ bool TExecutor::Sum() {
     }
     while (LexemeClass == lcArithmetic) {
         const std::string op = LexemeText;
+        const SourcePlace at = Here();
         NextLexeme();
         if (LexemeClass == lcError) {
             // As at every level, the operands read so far stay on the stack: the report does
@@ -299,7 +310,7 @@ bool TExecutor::Sum() {
         if (!Product()) {
             return false;
         }
-        if (!ExecuteOperation(OperationOf(kSumCodes, op))) {
+        if (!ExecuteOperation(OperationOf(kSumCodes, op), at)) {
             return ReportError(std::string(kExecutionError) + op);
         }
     }
@@ -312,6 +323,7 @@ bool TExecutor::Product() {
     }
     while (LexemeClass == lcArithmetic && OccursIn(LexemeText, kProductOperators)) {
         const std::string op = LexemeText;
+        const SourcePlace at = Here();
         NextLexeme();
         if (LexemeClass == lcError) {
             return ReportLexicalError();
@@ -319,7 +331,7 @@ bool TExecutor::Product() {
         if (!Term()) {
             return false;
         }
-        if (!ExecuteOperation(OperationOf(kProductCodes, op))) {
+        if (!ExecuteOperation(OperationOf(kProductCodes, op), at)) {
             return ReportError(std::string(kExecutionError) + op);
         }
     }
@@ -334,11 +346,12 @@ bool TExecutor::Term() {
     switch (LexemeClass) {
         case lcArithmetic:
             if (LexemeText == "-") {
+                const SourcePlace at = Here();
                 NextLexeme();
                 if (!Term()) {
                     return false;
                 }
-                if (!ExecuteOperation(opNegate)) {
+                if (!ExecuteOperation(opNegate, at)) {
                     return ReportError(std::string(kExecutionError) + "-");
                 }
                 return true;
@@ -351,6 +364,9 @@ bool TExecutor::Term() {
             // a string without its quotes, a constant word in capitals.
             ValuePtr literal = NewValue("TExecutor.Term");
             literal->Text = LexemeText;
+            if (Mask != nullptr && LexemeClass == lcNumber) {
+                MaskInput(*literal, {}, Here());
+            }
             Processor.Stack.push_back(std::move(literal));
             NextLexeme();
             return true;
@@ -358,9 +374,13 @@ bool TExecutor::Term() {
         case lcFunction:
             return StandFunction();
         case lcIdentifier: {
-            ValuePtr value = EvaluateName(LexemeText);
+            const SourcePlace at = Here();
+            ValuePtr value = EvaluateName(LexemeText, at);
             if (!value) {
                 return false;
+            }
+            if (Mask != nullptr) {
+                MaskInput(*value, LexemeText, at);
             }
             Processor.Stack.push_back(std::move(value));
             NextLexeme();
@@ -388,6 +408,7 @@ bool TExecutor::Term() {
 
 bool TExecutor::StandFunction() {
     const FunctionInfo& function = FunctionNamed(LexemeText);
+    const SourcePlace at = Here();
     // The marker tells the engine where this call's arguments begin.
     ValuePtr marker = NewValue("TExecutor.StandFunction");
     marker->SetCallMarker(LexemeText);
@@ -424,7 +445,7 @@ bool TExecutor::StandFunction() {
         return ReportError(kOpenExpected);
     }
     Processor.FunctionCode = function.Code;
-    if (!ExecuteOperation(opFunction)) {
+    if (!ExecuteOperation(opFunction, at)) {
         return ReportError(kFunctionFailed);
     }
     return true;
@@ -438,7 +459,7 @@ const TVariable* TExecutor::CheckName(const std::string& name) {
     return variable;
 }
 
-ValuePtr TExecutor::EvaluateName(const std::string& name) {
+ValuePtr TExecutor::EvaluateName(const std::string& name, SourcePlace at) {
     if (UpperCase(name) == "NULL") {
         return NewValue("TExecutor.EvaluateName-NULL");
     }
@@ -447,6 +468,7 @@ ValuePtr TExecutor::EvaluateName(const std::string& name) {
         // The error is reported, yet parsing goes on with an error value in place of the name.
         ValuePtr undeclared = NewValue("TExecutor.EvaluateName-1");
         undeclared->SetError(std::string(kUndeclaredIdentifier) + name);
+        TellNameRead(name, at, false, *undeclared, std::string(kUnknownIdentifier) + name);
         return undeclared;
     }
     const std::string varName = UpperCase(variable->Name);
@@ -462,6 +484,7 @@ ValuePtr TExecutor::EvaluateName(const std::string& name) {
         return NewValue("TExecutor.EvaluateName-2");
     }
     if (!value->IsFormula()) {
+        TellNameRead(variable->Name, at, false, *value, {});
         return value;
     }
     if (FormulaLevel::Full()) {
@@ -471,12 +494,22 @@ ValuePtr TExecutor::EvaluateName(const std::string& name) {
     if (!Child) {
         Child = std::make_unique<TExecutor>(m_store);
     }
-    Child->Processor.SetObserver(Processor.Observer());
+    EngineObserver* const observer = Processor.Observer();
+    Child->Processor.SetObserver(observer);
+    if (observer != nullptr) {
+        NameReading reading;
+        reading.Name = variable->Name;
+        reading.Line = at.Line;
+        reading.Column = at.Column;
+        reading.Formula = true;
+        observer->FormulaStarted(reading);
+    }
     {
         const FormulaLevel level;
         const ChainEntry entry(EvalChain, varName);
         Child->Evaluate(EvalChain, value->Text);
     }
+    TellNameRead(variable->Name, at, true, *Child->Result, Child->Message);
     if (Child->Failed) {
         // The child's whole report, its marker included, is reported again at this level.
         ReportError(Child->Message);
@@ -485,6 +518,36 @@ ValuePtr TExecutor::EvaluateName(const std::string& name) {
     value->Clear();
     value->Assign(*Child->Result);
     return value;
+}
+
+void TExecutor::TellNameRead(std::string_view name, SourcePlace at, bool formula,
+                             const TValue& value, std::string_view failure) {
+    EngineObserver* const observer = Processor.Observer();
+    if (observer == nullptr) {
+        return;
+    }
+    NameReading reading;
+    reading.Name = name;
+    reading.Line = at.Line;
+    reading.Column = at.Column;
+    reading.Formula = formula;
+    reading.Failed = value.IsError();
+    reading.Result = reading.Failed && !failure.empty() ? failure : value.Text;
+    observer->NameRead(reading);
+}
+
+void TExecutor::MaskInput(TValue& value, std::string_view name, SourcePlace at) {
+    // Only numbers with a deviation take part; a date is a number without one.
+    Quantity quantity;
+    if (value.IsDateTime() || !ReadQuantity(value, quantity) || quantity.IsExact()) {
+        return;
+    }
+    const std::size_t index = Mask->Seen++;
+    if (Mask->Listing) {
+        Mask->Inputs.push_back({value.Text, std::string(name), at.Line, at.Column});
+    } else if (index != Mask->Keep) {
+        value.SetQuantity(quantity.Units, quantity.Value, 0.0L, 0.0L);
+    }
 }
 
 bool TExecutor::ReportLexicalError() {

@@ -218,6 +218,8 @@ void TCustomCode::Reset() {
     Message.clear();
     LineIndex = 0;
     Column = 1;
+    LexemeLine = 0;
+    LexemeColumn = 0;
     Lines.clear();
     ForgetLines();
 }
@@ -298,6 +300,8 @@ void TCustomCode::NextLexeme() {
         line = &UpperLine(static_cast<std::size_t>(LineIndex));
     }
 
+    LexemeLine = LineIndex;
+    LexemeColumn = static_cast<std::int32_t>(pos + 1);
     ReadLexeme(*line, pos);
 
     if (pos >= line->size()) {

@@ -73,6 +73,8 @@ public:
     std::int32_t LineIndex = 0;  ///< 0-based line being read
     std::int32_t Column = 1;     ///< 1-based position of the next character in that line
     std::uint8_t LexemeClass = lcError;
+    std::int32_t LexemeLine = 0;    ///< 0-based line where the current lexeme begins
+    std::int32_t LexemeColumn = 0;  ///< 1-based column where it begins; 0 before the first
     std::string LexemeText;
     std::string Message;
 

@@ -109,6 +109,8 @@ void TProcessor::Reset() {
     Operation = 0;
     FunctionCode = 0;
     SourceOffset = 0;
+    SourceLine = 0;
+    SourceColumn = 0;
     m_arguments.clear();
     m_targetUnits.clear();
     m_targetForm = TUnitNF();
@@ -189,6 +191,8 @@ void TProcessor::TellObserver() {
         executed.Result = Stack.back()->Text;
     }
     executed.SourceOffset = SourceOffset;
+    executed.Line = SourceLine;
+    executed.Column = SourceColumn;
     m_observer->OperationExecuted(executed);
 }
 

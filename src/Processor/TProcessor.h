@@ -36,6 +36,24 @@ struct ExecutedOperation {
     /// Where the compiler stood when it asked for the operation: TCustomCode::EndOffset of the
     /// lexeme after the last operand. 0 when the engine is driven directly.
     std::int64_t SourceOffset = 0;
+    /// Where the operator or the function's name stands: 1-based line and column of the source
+    /// being compiled (a formula's own text for the operations of a formula value). 0 when the
+    /// engine is driven directly.
+    std::int32_t Line = 0;
+    std::int32_t Column = 0;
+};
+
+/// A variable read by name, as an observer sees it. Everything is borrowed for the call.
+struct NameReading {
+    std::string_view Name;  ///< as the variable list spells it; as written for an unknown name
+    std::int32_t Line = 0;  ///< 1-based line and column of the name in the compiled source
+    std::int32_t Column = 0;
+    /// The value is a formula: NameRead follows the operations of its evaluation, which
+    /// FormulaStarted announces.
+    bool Formula = false;
+    bool Failed = false;
+    /// The value read (a formula's as evaluated), or the message when reading it failed.
+    std::string_view Result;
 };
 
 /// Watches one engine, for instance to record an evaluation step by step. An engine without an
@@ -44,6 +62,10 @@ class EngineObserver {
 public:
     virtual ~EngineObserver() = default;
     virtual void OperationExecuted(const ExecutedOperation& operation) = 0;
+    /// A variable whose value is a formula is about to be evaluated; Result is still empty.
+    virtual void FormulaStarted(const NameReading& /*reading*/) {}
+    /// A variable's value has been read: the stored value, or a formula's evaluated value.
+    virtual void NameRead(const NameReading& /*reading*/) {}
 };
 
 // Operation codes.
@@ -82,6 +104,9 @@ public:
     std::string ErrorText;
     /// Set by the compiler before an operation, and only while an observer watches.
     std::int64_t SourceOffset = 0;
+    /// The operator's line and column (1-based), set as SourceOffset is.
+    std::int32_t SourceLine = 0;
+    std::int32_t SourceColumn = 0;
 
     /// The evaluator of popped formula values (not owned); without one a formula value is
     /// popped as it is.

@@ -67,6 +67,10 @@ Options:
                     values of the variables before it and the old values of those after it.
   --list            Print one line per variable, in order: the name, a TAB, the value's text,
                     a TAB, the formula; value and formula escaped as by --batch.
+  --stale           Print the names of the stale variables, one a line, in list order. A
+                    variable is stale when a variable its formula names (directly or
+                    through other formulas) got a new value from --store or --recalc after
+                    it was last computed; a file loaded by --open is taken as it stands.
   --save FILE       Save the calculation as it stands to FILE. The old file is replaced only
                     once the new one is completely written.
   --batch           Runs after every other argument, over the variables they left. Reads
@@ -81,6 +85,31 @@ Options:
                     same as no arguments at all. With a terminal on standard input: an
                     interactive session (see below). Otherwise standard input is read
                     exactly as --batch reads it.
+  --trace           Every later EXPRESSION, --expr and --batch line is evaluated quietly (an
+                    error is not shown on stderr) and explained step by step: one line per
+                    operation, function call and variable read, in the order done, then the
+                    result. Fields are separated by TAB; texts are escaped as by --batch, and
+                    a TAB in them is written as \t:
+                      step DEPTH LINE:COLUMN ACTION ok|error RESULT OPERAND...
+                      result TEXT
+                    ACTION is the operator ("+", "DIV", "-" also for negation), the function's
+                    name or the variable's; LINE:COLUMN is where it stands. Operands come in
+                    the order written. RESULT is the step's result, or its message after
+                    "error". A variable whose value is a formula is followed by its formula's
+                    steps with DEPTH one higher, their places in the formula's text.
+  --budget          Every later EXPRESSION, --expr and --batch line is evaluated quietly and
+                    followed by its deviation budget: after the result line (as for --trace),
+                    one line per input that carries a deviation (a number literal with a
+                    deviation, or a variable whose value has one), in the order read:
+                      input TEXT WHERE DEVIATION SHARE
+                    WHERE is LINE:COLUMN, after the variable's name and a blank for a
+                    variable; an input read twice has a line for each place. DEVIATION is
+                    the result's deviation when only this input keeps its own and every
+                    other input is at its nominal value; SHARE is its width as a percentage
+                    of the widest one's. Interval widths do not add up, so the shares rank
+                    the inputs and need not sum to 100%. A result without a deviation, a
+                    date or an error has no input lines. With --trace too, the steps come
+                    first.
   --version         Print the name and version and exit.
   --help            Show this text and exit.
 
@@ -116,11 +145,16 @@ Exit status:
 
 constexpr std::string_view kVersionText = "quorvel-cli (Quorvel) " QUORVEL_VERSION "\n";
 
-/// What the actions work on: the calculation, and the value --batch evaluates each line into.
+/// What the actions work on: the calculation, the value --batch evaluates each line into, and
+/// the explanations asked for.
 struct Session {
     Session() { Calc.RecordsHistory = false; }
     Calculation Calc;
     ValuePtr LineValue = NewValue("quorvel-cli.LineValue");
+    bool Trace = false;   ///< --trace: evaluations print their steps
+    bool Budget = false;  ///< --budget: evaluations print their deviation budget
+    std::vector<TraceStep> Steps;
+    std::vector<BudgetInput> Inputs;
 };
 
 /// One step of the command line; returns its exit status.
@@ -166,6 +200,58 @@ std::string Escape(std::string_view text) {
     return out;
 }
 
+/// Escape, and a TAB written as \t: one field of a TAB-separated line.
+std::string EscapeField(std::string_view text) {
+    std::string out;
+    for (const char c : Escape(text)) {
+        if (c == '\t') {
+            out += "\\t";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+/// True when an evaluation prints an explanation rather than its bare result.
+bool Explains(const Session& session) {
+    return session.Trace || session.Budget;
+}
+
+/// Evaluates source quietly with the explanations the session asks for and appends their
+/// lines to out, the result line included (see --help). False when an exception ended the
+/// evaluation; value then holds its message.
+bool Explain(Session& session, std::string_view source, TValue& value, std::string& out) {
+    value.Clear();
+    session.Steps.clear();
+    session.Inputs.clear();
+    bool completed = true;
+    if (session.Trace) {
+        completed = session.Calc.Trace(source, value, session.Steps);
+    }
+    // The budget's own evaluation gives the same result again.
+    if (session.Budget && completed) {
+        completed = session.Calc.Budget(source, value, session.Inputs);
+    }
+    for (const TraceStep& step : session.Steps) {
+        out += "step\t" + std::to_string(step.Depth) + "\t" + std::to_string(step.Line) + ":" +
+               std::to_string(step.Column) + "\t" + EscapeField(step.Action) +
+               (step.Failed ? "\terror\t" : "\tok\t") + EscapeField(step.Result);
+        for (const std::string& operand : step.Operands) {
+            out += "\t" + EscapeField(operand);
+        }
+        out += "\n";
+    }
+    out += "result\t" + EscapeField(value.Text) + "\n";
+    for (const BudgetInput& input : session.Inputs) {
+        out += "input\t" + EscapeField(input.Text) + "\t" +
+               (input.Name.empty() ? "" : input.Name + " ") + std::to_string(input.Line) + ":" +
+               std::to_string(input.Column) + "\t" + EscapeField(input.Deviation) + "\t" +
+               std::to_string(input.Share) + "%\n";
+    }
+    return completed;
+}
+
 /// Converts a command-line text (UTF-8) to Windows-1251; false after saying what is wrong.
 bool ArgumentText(std::string_view what, std::string_view utf8, std::string& text) {
     ConversionError error;
@@ -186,6 +272,17 @@ Action EvaluateArgument(std::string_view argument) {
         std::string source;
         if (!ArgumentText("expression", text, source)) {
             return kExitConversion;
+        }
+        if (Explains(session)) {
+            std::string out;
+            const bool completed = Explain(session, source, *session.LineValue, out);
+            if (!WriteOut(out)) {
+                return kExitOutput;
+            }
+            if (!completed) {
+                return kExitInternal;
+            }
+            return session.LineValue->IsError() ? kExitErrorValue : kExitOk;
         }
         // Execute shows an error value in full and leaves it on one line.
         session.Calc.SetExprText(source);
@@ -267,6 +364,19 @@ Action ListVariables(std::string_view) {
     };
 }
 
+Action ListStaleVariables(std::string_view) {
+    return [](Session& session) {
+        std::string out;
+        const auto& variables = session.Calc.Variables();
+        for (std::size_t i = 0; i < variables.size(); ++i) {
+            if (session.Calc.IsStale(static_cast<int>(i))) {
+                out += variables[i]->Name + "\n";
+            }
+        }
+        return WriteOut(out) ? kNotEvaluated : kExitOutput;
+    };
+}
+
 Action Batch(std::string_view) {
     return [](Session& session) {
         // Someone typing waits for each answer; a pipe is answered in large writes.
@@ -288,10 +398,15 @@ Action Batch(std::string_view) {
             }
             // An internal failure is shown on stderr and the line still gets its answer: the
             // error value with the failure's message.
-            session.LineValue->Clear();
-            session.Calc.Evaluate(source, *session.LineValue);
-            out = Escape(session.LineValue->Text);
-            out.push_back('\n');
+            out.clear();
+            if (Explains(session)) {
+                Explain(session, source, *session.LineValue, out);
+            } else {
+                session.LineValue->Clear();
+                session.Calc.Evaluate(source, *session.LineValue);
+                out = Escape(session.LineValue->Text);
+                out.push_back('\n');
+            }
             if (!WriteOut(out)) {
                 return kExitOutput;
             }
@@ -541,13 +656,34 @@ Action Interactive(std::string_view) {
     };
 }
 
+Action TraceEvaluations(std::string_view) {
+    return [](Session& session) {
+        session.Trace = true;
+        return kNotEvaluated;
+    };
+}
+
+Action BudgetEvaluations(std::string_view) {
+    return [](Session& session) {
+        session.Budget = true;
+        return kNotEvaluated;
+    };
+}
+
 /// The options; each makes the action it stands for. The help is handled before any runs.
 const std::vector<OptionEntry>& Options() {
     static const std::vector<OptionEntry> options = {
-        {"--open", true, OpenCalculation},  {"--store", true, StoreVariable},
-        {"--expr", true, EvaluateArgument}, {"--recalc", false, RecalculateAll},
-        {"--list", false, ListVariables},   {"--save", true, SaveCalculation},
-        {"--batch", false, Batch, true},    {"--interactive", false, Interactive, true},
+        {"--open", true, OpenCalculation},
+        {"--store", true, StoreVariable},
+        {"--expr", true, EvaluateArgument},
+        {"--recalc", false, RecalculateAll},
+        {"--list", false, ListVariables},
+        {"--stale", false, ListStaleVariables},
+        {"--save", true, SaveCalculation},
+        {"--trace", false, TraceEvaluations},
+        {"--budget", false, BudgetEvaluations},
+        {"--batch", false, Batch, true},
+        {"--interactive", false, Interactive, true},
     };
     return options;
 }

@@ -141,6 +141,66 @@ case_FileFailuresExitWithStatus5() {
     run_args 5 "" --save "$work/no/such/dir.clc"
 }
 
+case_TraceExplainsEachStepOnATabSeparatedLine() {
+    local t=$'\t'
+    run_args 0 "$(printf '%s\n' \
+        "step${t}0${t}1:7${t}*${t}ok${t}6 ±0.3${t}2±0.1${t}3" \
+        "step${t}0${t}2:1${t}SQRT${t}ok${t}2${t}4" \
+        "step${t}0${t}1:11${t}+${t}ok${t}8 ±0.3${t}6 ±0.3${t}2" \
+        "result${t}8 ±0.3")" \
+        --trace "$(printf '2±0.1 * 3 +\nSQRT(4)')"
+    # Variables read by name; a TAB in a text is escaped; the failing step ends the steps.
+    run_args 1 "$(printf '%s\n' \
+        "step${t}0${t}1:1${t}a${t}ok${t}a\\tb" \
+        "step${t}0${t}1:3${t}&&${t}ok${t}a\\tb!${t}a\\tb${t}!" \
+        "result${t}a\\tb!" \
+        "step${t}0${t}1:3${t}/${t}error${t}Division by zero or denominator interval contains zero${t}1${t}0" \
+        "result${t}#Error# Execution error. Command: /: Division by zero or denominator interval contains zero\\r\\n1 / 0 + <<<  2")" \
+        --store "a='a${t}b'" --trace "a && '!'" "1 / 0 + 2"
+    # Without --trace an expression prints its bare result, before and after it.
+    run_args 0 "$(printf '%s\n' 3 "step${t}0${t}1:2${t}+${t}ok${t}5${t}2${t}3" "result${t}5")" \
+        "1+2" --trace "2+3"
+}
+
+case_BatchWithTraceExplainsEveryLine() {
+    local t=$'\t'
+    local out
+    out=$(printf '1+2\n\n' | "$cli" --batch --trace 2>/dev/null)
+    check "batch with trace" 0 "$(printf '%s\n' "step${t}0${t}1:2${t}+${t}ok${t}3${t}1${t}2" \
+        "result${t}3" "result${t}#Error# Empty source code\\r\\nUnknown lexeme:: ")" "$?" "$out"
+}
+
+case_StaleListsTheVariablesLeftBehind() {
+    # r, q, p in that order: one --recalc leaves r behind; --list keeps its format.
+    run_args 0 "$(printf 'r\nq\n---\nr\n---\nr\t7\tq + 1\nq\t6\tp + 1\np\t5\t5\n---')" \
+        --store 'r=1' --store 'q=1' --store 'p=1' --store 'q=p + 1' --store 'r=q + 1' \
+        --store 'p=5' --stale --expr "'---'" --recalc --stale --expr "'---'" --recalc --stale \
+        --list --expr "'---'"
+    run_args 0 "5" --store 'p=1' --store 'q=p + 1' --expr '2 + 3' --save "$work/s.clc"
+    run_args 0 "" --open "$work/s.clc" --stale
+    run_args 0 "q" --open "$work/s.clc" --store 'p=2' --stale
+}
+
+case_BudgetRanksTheInputsWithADeviation() {
+    local t=$'\t'
+    run_args 0 "$(printf '%s\n' "result${t}15 ±2.1 [M]" \
+        "input${t}10±0.1[M]${t}1:1${t}±0.1${t}5%" "input${t}5±2[M]${t}1:16${t}±2${t}100%" \
+        "result${t}4 ±(2.25;1.75)" "input${t}2±0.5${t}a 1:1${t}±1${t}100%" \
+        "input${t}2±0.5${t}a 1:5${t}±1${t}100%" "result${t}6")" \
+        --store 'a=2 ± 0.5' --budget '10 ± 0.1 [m] + 5 ± 2 [m]' 'a * a' '2*3'
+    # With --trace the steps come first; in --batch every line has its explanation.
+    local out
+    out=$(printf 'a*3 + 1±0.1\n' | "$cli" --store 'a=2 ± 0.5' --budget --trace --batch 2>/dev/null)
+    check "batch with budget and trace" 0 "$(printf '%s\n' "step${t}0${t}1:1${t}a${t}ok${t}2±0.5" \
+        "step${t}0${t}1:2${t}*${t}ok${t}6 ±1.5${t}2±0.5${t}3" \
+        "step${t}0${t}1:5${t}+${t}ok${t}7 ±1.6${t}6 ±1.5${t}1±0.1" "result${t}7 ±1.6" \
+        "input${t}2±0.5${t}a 1:1${t}±1.5${t}100%" "input${t}1±0.1${t}1:7${t}±0.1${t}7%")" \
+        "$?" "$out"
+    run_args 1 "result${t}#Error# Execution error. Command: /: Division by zero or denominator \
+interval contains zero\\r\\n1 ± 0.1 / 0 <<< " \
+        --budget '1 ± 0.1 / 0'
+}
+
 if [ $# -eq 0 ]; then
     set -- $(declare -F | awk '$3 ~ /^case_/ {print $3}')
 fi

@@ -19,6 +19,7 @@ constexpr const char* kSelectVariable = "Select a variable";
 constexpr const char* kCantOpen = "Can't open the file ";
 constexpr const char* kUnknownFailure = "Unexpected internal failure";
 constexpr int kDefaultNameLimit = 100;
+constexpr std::string_view kDependencyCycle = "Dependency cycle: ";
 
 }  // namespace
 
@@ -110,9 +111,14 @@ void Calculation::EvaluateInto(std::string_view source, TValue& target) {
 bool Calculation::Execute() {
     const std::string source = m_content.ExprText;
     m_content.ResultValue->Clear();
+    m_lastSteps.clear();
     return Guarded([&] {
         TValue& result = *m_content.ResultValue;
-        EvaluateInto(source, result);
+        if (m_recordsSteps) {
+            EvaluateRecorded(source, result);
+        } else {
+            EvaluateInto(source, result);
+        }
         m_lastResultIsError = result.IsError();
         if (m_lastResultIsError) {
             ShowError(result.Text);
@@ -144,8 +150,9 @@ bool Calculation::Store(std::string_view name) {
     }
     const std::string_view storedName = name.substr(0, kVariableNameLimit);
     const auto found = m_index.find(UpperCase(storedName));
+    const bool isNew = found == m_index.end();
     TVariable* variable = nullptr;
-    if (found != m_index.end()) {
+    if (!isNew) {
         variable = m_content.Variables[found->second].get();
     } else {
         auto created = std::make_unique<TVariable>();
@@ -153,9 +160,13 @@ bool Calculation::Store(std::string_view name) {
         variable = created.get();
         AppendVariable(std::move(created));
     }
+    const std::uint8_t oldKind = variable->Value->Kind;
+    const std::string oldText = variable->Value->Text;
     variable->Value->Clear();
     variable->Value->Assign(*m_content.ResultValue);
     variable->Formula = m_content.ExprText;
+    NoteComputed(*variable,
+                 isNew || variable->Value->Kind != oldKind || variable->Value->Text != oldText);
     m_resultText.clear();
     m_content.ResultValue->Clear();
     m_calcModified = true;
@@ -172,15 +183,20 @@ bool Calculation::Recalculate(int index) {
         m_calcModified = true;
         return false;
     }
-    TVariable& variable = *m_content.Variables[static_cast<std::size_t>(index)];
-    if (!Guarded([&] {
-            EvaluateInto(variable.Formula, *variable.Value);
-            m_lastResultIsError = variable.Value->IsError();
-        })) {
+    if (!Guarded([&] { RecalculateAt(static_cast<std::size_t>(index)); })) {
         return false;
     }
     m_calcModified = true;
     return true;
+}
+
+void Calculation::RecalculateAt(std::size_t index) {
+    TVariable& variable = *m_content.Variables[index];
+    const std::uint8_t oldKind = variable.Value->Kind;
+    const std::string oldText = variable.Value->Text;
+    EvaluateInto(variable.Formula, *variable.Value);
+    m_lastResultIsError = variable.Value->IsError();
+    NoteComputed(variable, variable.Value->Kind != oldKind || variable.Value->Text != oldText);
 }
 
 bool Calculation::RecalculateAll() {
@@ -188,12 +204,34 @@ bool Calculation::RecalculateAll() {
     // changes the list.
     const bool completed = Guarded([&] {
         for (std::size_t i = 0; i < m_content.Variables.size(); ++i) {
-            TVariable& variable = *m_content.Variables[i];
-            EvaluateInto(variable.Formula, *variable.Value);
-            m_lastResultIsError = variable.Value->IsError();
+            RecalculateAt(i);
         }
     });
     if (completed) {
+        m_calcModified = true;
+    }
+    return completed;
+}
+
+bool Calculation::RecalculateStale() {
+    std::vector<std::size_t> order;
+    std::string cycle;
+    if (!DependencyOrder(order, cycle)) {
+        ShowError(std::string(kDependencyCycle) + cycle);
+        return false;
+    }
+    bool recalculated = false;
+    // Variables are looked up by position: an evaluation never changes the list.
+    const bool completed = Guarded([&] {
+        for (const std::size_t index : order) {
+            // Checked now: a variable before it in the order may just have changed.
+            if (!FindStaleCause(index).empty()) {
+                RecalculateAt(index);
+                recalculated = true;
+            }
+        }
+    });
+    if (recalculated) {
         m_calcModified = true;
     }
     return completed;
@@ -216,6 +254,9 @@ bool Calculation::Delete(int index) {
         ShowError(kSelectVariable);
         return false;
     }
+    const TVariable* deleted = m_content.Variables[static_cast<std::size_t>(index)].get();
+    m_deletedAt[UpperCase(deleted->Name)] = ++m_clock;
+    m_freshness.erase(deleted);
     m_content.Variables.erase(m_content.Variables.begin() + index);
     RebuildIndex();
     return true;
@@ -227,6 +268,8 @@ void Calculation::ClearAll() {
     m_resultText.clear();
     m_content.Variables.clear();
     m_index.clear();
+    // Nothing is left that could be stale.
+    ForgetFreshness();
     m_calcModified = true;
 }
 
@@ -287,6 +330,7 @@ void Calculation::New() {
     m_calcFileName.clear();
     m_calcModified = false;
     m_lastResultIsError = false;
+    ForgetFreshness();
 }
 
 bool Calculation::SaveCalculation(const std::string& fileName, std::string* message) const {
@@ -301,6 +345,7 @@ ReadStatus Calculation::LoadCalculation(const std::string& fileName) {
         m_resultText = m_content.ResultValue->Text;
         m_lastResultIsError = m_content.ResultValue->IsError();
         RebuildIndex();
+        ForgetFreshness();
     }
     return status;
 }

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "Exector/EvaluationTrace.h"
 #include "Exector/TExecutor.h"
 #include "Gl1/TValue.h"
 #include "Gl1/TVariable.h"
@@ -22,6 +24,25 @@ std::string CollapseBlanks(std::string_view text);
 
 /// The directory part of a file name, with its trailing separator; empty when there is none.
 std::string DirectoryPart(std::string_view fileName);
+
+/// One input of a result's deviation budget: a number literal with a deviation, or a variable
+/// whose value has one, in the order the evaluation reads them; an input read twice is listed
+/// at each place.
+struct BudgetInput {
+    std::string Text;  ///< the literal as the compiler read it, or the variable's value
+    std::string Name;  ///< the variable's name as the list spells it; empty for a literal
+    int Line = 0;      ///< 1-based line and column where the input stands in the source
+    int Column = 0;
+    /// The result when only this input keeps its deviation and every other input its nominal
+    /// value (units unchanged), and that result's deviation alone: the tolerance sign and
+    /// "0.5" or "(0.1;0.2)"; empty when that result has none.
+    std::string Result;
+    std::string Deviation;
+    long double Width = 0.0L;  ///< that result's upper bound minus its lower bound
+    /// Width as a whole percentage of the widest input's, 100 for the widest. Widths of
+    /// intervals do not add up, so the shares rank the inputs; they need not sum to 100.
+    int Share = 0;
+};
 
 /// One calculation and its compiler.
 ///
@@ -81,6 +102,26 @@ public:
     /// is under way (a message box of that evaluation runs a nested event loop, whose timers
     /// may call here).
     bool Evaluate(std::string_view source, TValue& result);
+    /// Evaluate, and steps receives one step per operation, function call and variable read,
+    /// in the order they were done, a formula's steps one level deeper under its name. The
+    /// result is the one Evaluate gives; the steps of a failed evaluation end with the failing
+    /// one. steps is emptied first.
+    bool Trace(std::string_view source, TValue& result, std::vector<TraceStep>& steps);
+    /// Evaluate, and when the result is a number with a deviation, inputs receives its
+    /// budget: each input with a deviation and what it alone gives the result. Each input costs
+    /// one more evaluation of source with the deviations of the others taken away in the
+    /// compiler; those evaluations change nothing either. Dates, inputs without a deviation
+    /// and the inputs inside a formula value (its variable is the input) are not listed; an
+    /// error or a result without a deviation has an empty budget. inputs is emptied first.
+    bool Budget(std::string_view source, TValue& result, std::vector<BudgetInput>& inputs);
+    /// While on, Execute (and so Store) records the steps of its evaluation, as Trace gives
+    /// them, into LastSteps. Off by default: Execute then records nothing and costs nothing
+    /// more, and LastSteps stays empty.
+    void SetRecordsSteps(bool on) { m_recordsSteps = on; }
+    bool RecordsSteps() const { return m_recordsSteps; }
+    /// The steps of the last Execute while recording; emptied by every Execute, and only
+    /// partly filled when an exception ended it.
+    const std::vector<TraceStep>& LastSteps() const { return m_lastSteps; }
     /// Executes the expression and keeps text and result under name (compared ignoring case,
     /// after cutting it to 32 characters). Refuses a name that is empty or not an identifier
     /// with "Variable name should be an identifier". False when refused or ended early.
@@ -105,6 +146,24 @@ public:
     bool MoveVariable(int from, int to);
     /// "Var" + i for the smallest i from 1 to 100 that no variable is named; empty when none.
     std::string DefaultVarName() const;
+
+    // Stale variables. A variable is stale when a variable that its formula names, directly or
+    // through the formulas of the variables named there, got a new value (Store, Recalculate,
+    // Recalculate All) or was removed (Delete) after the stale one was last computed. A new
+    // value is one whose text or kind differs from the old. New and loading a file forget it
+    // all: a loaded calculation is taken as it stands. None of it is written to a file.
+
+    /// True when variable index is stale; false for an index that names no variable.
+    bool IsStale(int index) const;
+    /// The name of a variable whose change made variable index stale, as the list spells it (in
+    /// capitals when the variable was deleted); empty when it is not stale.
+    std::string StaleCause(int index) const;
+    /// Recalculates the stale variables in the order of their formulas' names, each after the
+    /// variables it names, including those a recalculation before it has just made stale: no
+    /// variable is left stale. A dependency cycle among the formulas reachable from a stale
+    /// variable is shown ("Dependency cycle: A -> B -> A") and nothing is recalculated. False
+    /// then, or when an exception ended it; CalcModified is set when a variable was recalculated.
+    bool RecalculateStale();
 
     /// A new, empty calculation with no file name; CalcDir stays.
     void New();
@@ -140,12 +199,46 @@ private:
     template <typename Operation>
     bool Guarded(Operation&& operation, std::string* failure = nullptr);
     void EvaluateInto(std::string_view source, TValue& target);
+    /// EvaluateInto with the steps recorded into m_lastSteps.
+    void EvaluateRecorded(std::string_view source, TValue& target);
     /// Puts fileName first in the history; a settings file that cannot be written is shown.
     void RememberFile(const std::string& fileName);
     bool IsVariableIndex(int index) const;
     void AppendVariable(std::unique_ptr<TVariable> variable);
     void RebuildIndex();
     void BecomeCurrentFile(const std::string& fileName);
+
+    /// When each variable was last computed and last changed, on m_clock, and the names its
+    /// formula reads (upper case), read again when the formula is no longer the one they came
+    /// from. A variable not in m_freshness was loaded and is taken as computed at 0.
+    struct Freshness {
+        std::uint64_t ComputedAt = 0;
+        std::uint64_t ChangedAt = 0;
+        std::string NamesOf;  ///< the formula Names were read from
+        std::vector<std::string> Names;
+    };
+    /// Evaluates the formula of variable index into its value and notes the change.
+    void RecalculateAt(std::size_t index);
+    /// Notes that variable was computed now, and whether that gave it a new value.
+    void NoteComputed(const TVariable& variable, bool changed);
+    /// The names the formula of variable reads.
+    const std::vector<std::string>& FormulaNames(const TVariable& variable) const;
+    std::uint64_t ComputedAt(const TVariable& variable) const;
+    /// When the variable found under upperName last changed, or the name was deleted; 0 when
+    /// never since the calculation was new or loaded.
+    std::uint64_t ChangedAt(std::string_view upperName) const;
+    /// What StaleCause returns, for a valid index.
+    std::string FindStaleCause(std::size_t index) const;
+    /// Fills order with the positions of the variables reachable from the stale ones through
+    /// their formulas' names, each after those it names. False with the names of a cycle.
+    bool DependencyOrder(std::vector<std::size_t>& order, std::string& cycle) const;
+    void ForgetFreshness();
+
+    mutable std::unordered_map<const TVariable*, Freshness> m_freshness;
+    std::unordered_map<std::string, std::uint64_t> m_deletedAt;  ///< by upper-case name
+    std::uint64_t m_clock = 0;
+    bool m_recordsSteps = false;
+    std::vector<TraceStep> m_lastSteps;
 
     CalculationContent m_content;
     // First position of each upper-cased name; kept in step with every change of the list.
