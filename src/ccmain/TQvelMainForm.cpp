@@ -555,18 +555,23 @@ QWidget* TQvelMainForm::CreateVariablesTab() {
         void (TQvelMainForm::*handler)();
         int row;
         int column;
+        int columns;
     } buttons[] = {
         {"RecalcBtn", "Recalculate All", "Recalculate all the variables",
-         &TQvelMainForm::RecalcBtnClick, 0, 0},
+         &TQvelMainForm::RecalcBtnClick, 0, 0, 1},
         {"EditBtn", "Edit ", "Switch to expression tab initialized with the selected variable",
-         &TQvelMainForm::EditBtnClick, 0, 1},
-        {"SwitchBtn", "OK", "Switch to Expression tab", &TQvelMainForm::SwitchBtnClick, 0, 2},
+         &TQvelMainForm::EditBtnClick, 0, 1, 1},
+        {"SwitchBtn", "OK", "Switch to Expression tab", &TQvelMainForm::SwitchBtnClick, 0, 2, 1},
         {"ClearAllBtn", "Clear All", "Delete all the variables ",
-         &TQvelMainForm::ClearAllBtnClick, 1, 0},
+         &TQvelMainForm::ClearAllBtnClick, 1, 0, 1},
         {"RecalcVarBtn", "Recalculate", "Recalculate the selected variable",
-         &TQvelMainForm::RecalcVarBtnClick, 1, 1},
+         &TQvelMainForm::RecalcVarBtnClick, 1, 1, 1},
         {"DeleteVarBtn", "Delete", "Delete selected variable",
-         &TQvelMainForm::DeleteVarBtnClick, 1, 2},
+         &TQvelMainForm::DeleteVarBtnClick, 1, 2, 1},
+        {"RecalcStaleBtn", "Recalculate Stale",
+         "Recalculate only the variables whose inputs changed, in the order of their "
+         "dependencies",
+         &TQvelMainForm::RecalcStaleBtnClick, 2, 0, 2},
     };
     auto* keys = new QGridLayout();
     keys->setSpacing(4);
@@ -575,9 +580,11 @@ QWidget* TQvelMainForm::CreateVariablesTab() {
         QFont plain = key->font();
         plain.setBold(false);
         key->setFont(plain);
+        // Never narrower than its caption, even before the tab is first laid out.
+        key->setMinimumWidth(key->sizeHint().width());
         const auto handler = button.handler;
         connect(key, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
-        keys->addWidget(key, button.row, button.column);
+        keys->addWidget(key, button.row, button.column, 1, button.columns);
         if (QString(button.name) == "SwitchBtn") {
             key->setDefault(true);
         }
@@ -975,6 +982,13 @@ void TQvelMainForm::RecalcBtnClick() {
 void TQvelMainForm::RecalcVarBtnClick() {
     Guarded([this] {
         m_calc.Recalculate(SelectedVariable());
+        RefreshVarGrid();
+    });
+}
+
+void TQvelMainForm::RecalcStaleBtnClick() {
+    Guarded([this] {
+        m_calc.RecalculateStale();
         RefreshVarGrid();
     });
 }

@@ -86,6 +86,8 @@ public:
     // The Variables tab. The selected variable is the one in the grid's current row.
     void RecalcBtnClick();
     void RecalcVarBtnClick();
+    /// Recalculates only the stale variables, each after those it names.
+    void RecalcStaleBtnClick();
     void EditBtnClick();
     void SwitchBtnClick();
     void ClearAllBtnClick();
