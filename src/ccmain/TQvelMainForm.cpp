@@ -1112,6 +1112,8 @@ void TQvelMainForm::StoreBtnClick() {
         SyncExprText();
         const bool stored = m_calc.Store(name);
         RefreshResult();
+        // Store executes the expression: its steps are the last Execute's.
+        RefreshStepsPanel(stored);
         if (!stored) {
             return;
         }

@@ -133,7 +133,7 @@ private:
     void SyntaxMIClick(bool checked);
     /// The steps dock was shown or hidden: record steps only while it is shown.
     void StepsDockToggled(bool shown);
-    /// After Execute: the panel shows its steps and the budget of the same text.
+    /// After Execute or Store: the panel shows its steps and the budget of the same text.
     void RefreshStepsPanel(bool executed);
     /// Selects length characters of the editor from line and column (1-based, in characters).
     void SelectInEditor(int line, int column, int length);

@@ -635,6 +635,11 @@ TEST_F(StepsTest, NothingIsRecordedWhileTheDockIsHidden) {
     Click("ExeBtn");
     EXPECT_EQ(calc.LastSteps().size(), 2u);
     EXPECT_EQ(m_steps->rowCount(), 2);
+    // Store executes too: the panel shows its steps.
+    SetText("4 - 1");
+    m_form->findChild<QComboBox*>("VarNameCB")->setEditText("x");
+    Click("StoreBtn");
+    EXPECT_EQ(Rows(m_steps), QStringList{"1 | - | 4; 1 | 3"});
 
     // Closed by its own button as by the menu: recording stops, the menu item follows.
     m_dock->close();
