@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDesktopServices>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "Gl1/TValue.h"
 #include "Globals/Messages.h"
 #include "Globals/QtText.h"
 #include "Globals/Regional.h"
@@ -40,6 +43,7 @@
 #include "ccmain/ExprHighlighter.h"
 #include "ccmain/ExpressionEditor.h"
 #include "ccmain/History.h"
+#include "ccmain/StepsPanel.h"
 #include "ccmain/TAboutBox.h"
 #include "ccmain/THelpViewer.h"
 #include "ccmain/VarGridModel.h"
@@ -315,6 +319,29 @@ void TQvelMainForm::FormCreate() {
     // The client area is at least 395 x 540 pixels and never cut: the size follows the fonts.
     setFixedSize(minimumSizeHint().expandedTo(QSize(395, 540)));
 
+    // The steps dock floats beside the window: docked, it would take room from a window
+    // whose size is fixed. It never docks, and it is hidden until View asks for it.
+    StepsDock = new QDockWidget("Evaluation Steps", this);
+    StepsDock->setObjectName("StepsDock");
+    StepsDock->setAllowedAreas(Qt::NoDockWidgetArea);
+    StepsDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    m_stepsPanel = new StepsPanel(StepsDock);
+    StepsDock->setWidget(m_stepsPanel);
+    addDockWidget(Qt::RightDockWidgetArea, StepsDock);
+    StepsDock->setFloating(true);
+    StepsDock->hide();
+    connect(m_stepsPanel, &StepsPanel::StepChosen, this,
+            [this](int index) { Guarded([&] { SelectStep(index); }); });
+    connect(m_stepsPanel, &StepsPanel::InputChosen, this,
+            [this](int index) { Guarded([&] { SelectBudgetInput(index); }); });
+    QAction* stepsItem = StepsDock->toggleViewAction();
+    stepsItem->setText("Evaluation Steps");
+    stepsItem->setObjectName("StepsMI");
+    stepsItem->setStatusTip("Shows the steps and the deviation budget of each Execute");
+    connect(stepsItem, &QAction::toggled, this,
+            [this](bool shown) { Guarded([&] { StepsDockToggled(shown); }); });
+    menuBar()->findChild<QMenu*>("ViewMenu")->addAction(stepsItem);
+
     // Back where the window was last, unless no screen shows that place any more.
     const QPoint saved(Settings().WindowLeft, Settings().WindowTop);
     if (QGuiApplication::screenAt(saved + QPoint(20, 20)) != nullptr) {
@@ -555,18 +582,23 @@ QWidget* TQvelMainForm::CreateVariablesTab() {
         void (TQvelMainForm::*handler)();
         int row;
         int column;
+        int columns;
     } buttons[] = {
         {"RecalcBtn", "Recalculate All", "Recalculate all the variables",
-         &TQvelMainForm::RecalcBtnClick, 0, 0},
+         &TQvelMainForm::RecalcBtnClick, 0, 0, 1},
         {"EditBtn", "Edit ", "Switch to expression tab initialized with the selected variable",
-         &TQvelMainForm::EditBtnClick, 0, 1},
-        {"SwitchBtn", "OK", "Switch to Expression tab", &TQvelMainForm::SwitchBtnClick, 0, 2},
+         &TQvelMainForm::EditBtnClick, 0, 1, 1},
+        {"SwitchBtn", "OK", "Switch to Expression tab", &TQvelMainForm::SwitchBtnClick, 0, 2, 1},
         {"ClearAllBtn", "Clear All", "Delete all the variables ",
-         &TQvelMainForm::ClearAllBtnClick, 1, 0},
+         &TQvelMainForm::ClearAllBtnClick, 1, 0, 1},
         {"RecalcVarBtn", "Recalculate", "Recalculate the selected variable",
-         &TQvelMainForm::RecalcVarBtnClick, 1, 1},
+         &TQvelMainForm::RecalcVarBtnClick, 1, 1, 1},
         {"DeleteVarBtn", "Delete", "Delete selected variable",
-         &TQvelMainForm::DeleteVarBtnClick, 1, 2},
+         &TQvelMainForm::DeleteVarBtnClick, 1, 2, 1},
+        {"RecalcStaleBtn", "Recalculate Stale",
+         "Recalculate only the variables whose inputs changed, in the order of their "
+         "dependencies",
+         &TQvelMainForm::RecalcStaleBtnClick, 2, 0, 2},
     };
     auto* keys = new QGridLayout();
     keys->setSpacing(4);
@@ -575,9 +607,11 @@ QWidget* TQvelMainForm::CreateVariablesTab() {
         QFont plain = key->font();
         plain.setBold(false);
         key->setFont(plain);
+        // Never narrower than its caption, even before the tab is first laid out.
+        key->setMinimumWidth(key->sizeHint().width());
         const auto handler = button.handler;
         connect(key, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
-        keys->addWidget(key, button.row, button.column);
+        keys->addWidget(key, button.row, button.column, 1, button.columns);
         if (QString(button.name) == "SwitchBtn") {
             key->setDefault(true);
         }
@@ -979,6 +1013,13 @@ void TQvelMainForm::RecalcVarBtnClick() {
     });
 }
 
+void TQvelMainForm::RecalcStaleBtnClick() {
+    Guarded([this] {
+        m_calc.RecalculateStale();
+        RefreshVarGrid();
+    });
+}
+
 void TQvelMainForm::EditBtnClick() {
     Guarded([this] {
         const int index = SelectedVariable();
@@ -1039,8 +1080,9 @@ void TQvelMainForm::RefreshCaption() {
 void TQvelMainForm::CheckBtnClick() {
     Guarded([this] {
         SyncExprText();
-        m_calc.Execute();
+        const bool executed = m_calc.Execute();
         RefreshResult();
+        RefreshStepsPanel(executed);
     });
 }
 
@@ -1070,6 +1112,8 @@ void TQvelMainForm::StoreBtnClick() {
         SyncExprText();
         const bool stored = m_calc.Store(name);
         RefreshResult();
+        // Store executes the expression: its steps are the last Execute's.
+        RefreshStepsPanel(stored);
         if (!stored) {
             return;
         }
@@ -1093,6 +1137,89 @@ void TQvelMainForm::SyntaxMIClick(bool checked) {
     m_highlighter->SetEnabled(checked);
     m_calc.SetCalcModified(true);
     SaveSettingsShowingFailure();
+}
+
+void TQvelMainForm::StepsDockToggled(bool shown) {
+    m_calc.SetRecordsSteps(shown);
+    if (!shown || m_stepsDockPlaced) {
+        return;
+    }
+    // First shown: to the right of the window, as tall as it, within the screen.
+    m_stepsDockPlaced = true;
+    QRect place(frameGeometry().topRight() + QPoint(1, 0), QSize(480, height()));
+    if (const QScreen* screen = QGuiApplication::screenAt(pos() + QPoint(20, 20))) {
+        const QRect room = screen->availableGeometry();
+        if (place.right() > room.right()) {
+            place.moveRight(room.right());
+        }
+        place = place.intersected(room);
+    }
+    StepsDock->setGeometry(place);
+}
+
+void TQvelMainForm::RefreshStepsPanel(bool executed) {
+    if (!m_calc.RecordsSteps()) {
+        return;
+    }
+    // The budget evaluates the same text again; an error has none, and was shown already.
+    std::vector<BudgetInput> inputs;
+    if (executed && !m_calc.LastResultIsError()) {
+        ValuePtr result = NewValue("budget");
+        m_calc.Budget(m_calc.ExprText(), *result, inputs);
+    }
+    m_stepsPanel->Show(m_calc.LastSteps(), std::move(inputs));
+}
+
+void TQvelMainForm::SelectInEditor(int line, int column, int length) {
+    const QTextBlock block = ExprEdit->document()->findBlockByNumber(line - 1);
+    if (!block.isValid() || column < 1) {
+        return;
+    }
+    // The text may have been edited since: stay within the line.
+    const int inLine = std::min(column - 1, block.length() - 1);
+    length = std::clamp(length, 0, block.length() - 1 - inLine);
+    GeneralPC->setCurrentWidget(ExprTab);
+    QTextCursor cursor = ExprEdit->textCursor();
+    cursor.setPosition(block.position() + inLine);
+    cursor.setPosition(block.position() + inLine + length, QTextCursor::KeepAnchor);
+    ExprEdit->setTextCursor(cursor);
+    ExprEdit->ensureCursorVisible();
+}
+
+void TQvelMainForm::SelectStep(int index) {
+    const std::vector<TraceStep>& steps = m_stepsPanel->Steps();
+    if (index < 0 || index >= static_cast<int>(steps.size())) {
+        return;
+    }
+    // A formula's steps stand in the formula's text: the editor shows the variable that read
+    // it, the step before them one level up.
+    while (index > 0 && steps[static_cast<std::size_t>(index)].Depth > 0) {
+        --index;
+    }
+    const TraceStep& step = steps[static_cast<std::size_t>(index)];
+    SelectInEditor(step.Line, step.Column, static_cast<int>(ToQString(step.Action).size()));
+}
+
+void TQvelMainForm::SelectBudgetInput(int index) {
+    const std::vector<BudgetInput>& inputs = m_stepsPanel->Inputs();
+    if (index < 0 || index >= static_cast<int>(inputs.size())) {
+        return;
+    }
+    const BudgetInput& input = inputs[static_cast<std::size_t>(index)];
+    int length = static_cast<int>(ToQString(input.Name).size());
+    if (input.Name.empty()) {
+        // A literal as written: its number, the deviation sign and the deviation.
+        static const QRegularExpression literal(
+            R"([\d.,]+(?:[eE][+-]?\d+)?\s*(?:\x{B1}|\+/-)\s*)"
+            R"((?:\([^)]*\)|[\d.,]+(?:[eE][+-]?\d+)?))");
+        const QTextBlock block = ExprEdit->document()->findBlockByNumber(input.Line - 1);
+        const QRegularExpressionMatch match =
+            literal.match(block.text(), input.Column - 1, QRegularExpression::NormalMatch,
+                          QRegularExpression::AnchorAtOffsetMatchOption);
+        length = match.hasMatch() ? static_cast<int>(match.capturedLength())
+                                  : static_cast<int>(ToQString(input.Text).size());
+    }
+    SelectInEditor(input.Line, input.Column, length);
 }
 
 void TQvelMainForm::HelpContentsExecute() {

@@ -15,6 +15,7 @@
 class QAction;
 class QComboBox;
 class QDateTimeEdit;
+class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -28,6 +29,7 @@ namespace qv {
 
 class ExpressionEditor;
 class ExprHighlighter;
+class StepsPanel;
 class TAboutBox;
 class THelpViewer;
 class TMsgBoxDlg;
@@ -86,6 +88,8 @@ public:
     // The Variables tab. The selected variable is the one in the grid's current row.
     void RecalcBtnClick();
     void RecalcVarBtnClick();
+    /// Recalculates only the stale variables, each after those it names.
+    void RecalcStaleBtnClick();
     void EditBtnClick();
     void SwitchBtnClick();
     void ClearAllBtnClick();
@@ -94,6 +98,15 @@ public:
     void VarGridRowMoved(int fromIndex, int toIndex);
     /// The index of the variable in the grid's current row; -1 when no row is current.
     int SelectedVariable() const;
+
+    // View > "Evaluation Steps": a dock beside the window with the steps and the deviation
+    // budget of the last Execute. Steps are recorded only while the dock is shown.
+    /// Selects the operation of step index of the panel in the editor; a step inside a
+    /// formula selects the variable of the text it stands under.
+    void SelectStep(int index);
+    /// Selects budget input index of the panel in the editor: a literal with its deviation, or
+    /// a variable's name.
+    void SelectBudgetInput(int index);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -118,6 +131,12 @@ private:
     void FuncPCChange(int index);
     void ExprEditChange(int position, int removed, int added);
     void SyntaxMIClick(bool checked);
+    /// The steps dock was shown or hidden: record steps only while it is shown.
+    void StepsDockToggled(bool shown);
+    /// After Execute or Store: the panel shows its steps and the budget of the same text.
+    void RefreshStepsPanel(bool executed);
+    /// Selects length characters of the editor from line and column (1-based, in characters).
+    void SelectInEditor(int line, int column, int length);
     void AboutActionExecute();
     /// Help > "&Contents" and F1: the guide, at the section of the tab in use.
     void HelpContentsExecute();
@@ -193,6 +212,9 @@ private:
     QAction* m_historyStart = nullptr;
     QAction* HistorySeparator = nullptr;
     QAction* SyntaxMI = nullptr;
+    QDockWidget* StepsDock = nullptr;
+    StepsPanel* m_stepsPanel = nullptr;
+    bool m_stepsDockPlaced = false;
 
     TMsgBoxDlg* MsgBoxDlg = nullptr;
     TAboutBox* AboutBox = nullptr;

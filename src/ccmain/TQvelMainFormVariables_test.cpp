@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QFont>
+#include <QPixmap>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -583,6 +586,68 @@ TEST_F(VariablesTest, WorkOfAKilledWindowIsOfferedBack) {
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         Action("FileNewAction")->trigger();
     }
+}
+
+// Rows r (q + 1), q (p + 1), p: the list order leaves r stale after one Recalculate All.
+TEST_F(VariablesTest, StaleRowsAreItalicMarkedAndSayWhatChanged) {
+    Store("p", "1");
+    Store("q", "p + 1");
+    Store("r", "q + 1");
+    Calculation& calc = m_form->Model();
+    ASSERT_TRUE(calc.MoveVariable(2, 0));
+    ASSERT_TRUE(calc.MoveVariable(2, 1));
+    Store("p", "5");
+    ShowVariables();
+    auto* button = m_form->findChild<QPushButton*>("RecalcStaleBtn");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Recalculate Stale");
+    EXPECT_EQ(button->toolTip(),
+              "Recalculate only the variables whose inputs changed, in the order of their "
+              "dependencies");
+
+    // Each row as "name=value", "(stale<cause)" when it is stale, checked in every column.
+    const auto look = [this] {
+        QStringList rows;
+        for (int row = 0; row < m_grid->model()->rowCount(); ++row) {
+            QString text = Cell(row, 0) + "=" + Cell(row, 1);
+            const QModelIndex name = m_grid->model()->index(row, 0);
+            const bool italic = name.data(Qt::FontRole).value<QFont>().italic();
+            const bool marked = !name.data(Qt::DecorationRole).value<QPixmap>().isNull();
+            EXPECT_EQ(italic, marked) << text.toStdString();
+            for (int column = 0; column < 3; ++column) {
+                const QModelIndex cell = m_grid->model()->index(row, column);
+                EXPECT_EQ(cell.data(Qt::FontRole).value<QFont>().italic(), italic);
+                EXPECT_EQ(cell.data(Qt::ToolTipRole).toString().contains("Stale: "), italic);
+            }
+            if (italic) {
+                const QString tip = Cell(row, 0, Qt::ToolTipRole);
+                const QString cause = tip.section("Stale: ", 1).section(' ', 0, 0);
+                EXPECT_TRUE(tip.endsWith(cause + " changed since this value was computed"))
+                    << tip.toStdString();
+                text += " (stale<" + cause + ")";
+            }
+            rows << text;
+        }
+        return rows;
+    };
+    EXPECT_EQ(look(), (QStringList{"r=3 (stale<p)", "q=2 (stale<p)", "p=5"}));
+    Click("RecalcBtn");
+    EXPECT_EQ(look(), (QStringList{"r=3 (stale<q)", "q=6", "p=5"}));
+    Click("RecalcStaleBtn");
+    EXPECT_EQ(look(), (QStringList{"r=7", "q=6", "p=5"}));
+    EXPECT_TRUE(calc.CalcModified());
+
+    // A cycle is named, and nothing is recalculated.
+    Store("a", "1");
+    Store("b", "a + 1");
+    Store("a", "b + 1");
+    ShowVariables();
+    const QStringList before = look();
+    EXPECT_TRUE(before.contains("b=2 (stale<a)")) << before.join(", ").toStdString();
+    auto shown = ExpectMessage();
+    Click("RecalcStaleBtn");
+    EXPECT_TRUE(shown->contains("Dependency cycle")) << shown->toStdString();
+    EXPECT_EQ(look(), before);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDesktopServices>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -33,6 +35,7 @@
 #include "ccmain/TAboutBox.h"
 #include "ccmain/THelpViewer.h"
 #include "ccmain/ExpressionEditor.h"
+#include "ccmain/StepsPanel.h"
 
 namespace qv {
 namespace {
@@ -445,6 +448,206 @@ TEST_F(MainFormTest, ClosingAsksAndStaysOpenWhenTheWantedSaveDidNotHappen) {
     // "No" closes without saving.
     AnswerModal<TMsgBoxDlg>([](TMsgBoxDlg& box) { box.reject(); });
     EXPECT_TRUE(m_form->close());
+}
+
+/// The steps dock of the fixture's window, shown by View > "Evaluation Steps".
+class StepsTest : public testing::MainFormTest {
+protected:
+    StepsTest() {
+        m_dock = m_form->findChild<QDockWidget*>("StepsDock");
+        m_steps = m_form->findChild<QTableWidget*>("StepTable");
+        m_budget = m_form->findChild<QTableWidget*>("BudgetTable");
+    }
+    void ShowSteps(bool on) {
+        QAction* item = Action("StepsMI");
+        if (item->isChecked() != on) {
+            item->trigger();
+        }
+        QApplication::processEvents();
+    }
+    /// Every row of table as its cells joined by " | ", leading blanks kept.
+    static QStringList Rows(const QTableWidget* table) {
+        QStringList rows;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < table->columnCount(); ++column) {
+                cells << table->item(row, column)->text();
+            }
+            rows << cells.join(" | ");
+        }
+        return rows;
+    }
+    void ClickRow(QTableWidget* table, int row) {
+        auto* tabs = m_form->findChild<QTabWidget*>("StepsPanel");
+        tabs->setCurrentWidget(table);
+        QApplication::processEvents();
+        const QRect cell = table->visualItemRect(table->item(row, 1));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    QString Selected() const {
+        return m_editor->textCursor().selectedText().replace(QChar(0x2029), '\n');
+    }
+    int SelectionStart() const { return m_editor->textCursor().selectionStart(); }
+
+    QDockWidget* m_dock = nullptr;
+    QTableWidget* m_steps = nullptr;
+    QTableWidget* m_budget = nullptr;
+};
+
+const QString kPlusMinus = QString(QChar(0xB1));
+
+TEST_F(StepsTest, ViewShowsTheStepsOfEachExecuteBesideTheFixedWindow) {
+    ASSERT_NE(m_dock, nullptr);
+    ASSERT_NE(m_steps, nullptr);
+    const QSize size = m_form->size();
+    EXPECT_FALSE(m_dock->isVisible());
+    ShowSteps(true);
+    EXPECT_TRUE(m_dock->isVisible());
+    EXPECT_TRUE(m_dock->isFloating());
+    EXPECT_EQ(m_form->size(), size);
+    // Beside the window, not over it.
+    EXPECT_GE(m_dock->geometry().left(), m_form->frameGeometry().right() - 1);
+
+    SetText("2 " + kPlusMinus + " 0.1 [km] * 3 * ((1 + 2) * 3)");
+    Click("ExeBtn");
+    EXPECT_EQ(Rows(m_steps), (QStringList{
+                                 "1 | * | 2" + kPlusMinus + "0.1[KM]; 3 | 6000 " + kPlusMinus +
+                                     "300 [(meter)]",
+                                 "2 | + | 1; 2 | 3",
+                                 "3 | * | 3; 3 | 9",
+                                 "4 | * | 6000 " + kPlusMinus + "300 [(meter)]; 9 | 54000 " +
+                                     kPlusMinus + "2700 [(meter)]",
+                             }));
+    // One input: the budget's only, so its largest.
+    ASSERT_EQ(m_budget->rowCount(), 1);
+    EXPECT_TRUE(m_budget->item(0, 3)->text().contains("largest"));
+
+    // A click on a step selects its operator in the editor, on any line.
+    const struct {
+        const char* text;
+        int row;
+        int start;
+        const char* selected;
+    } clicks[] = {
+        {"2 * 3 * ((1 + 2) * 3)", 1, 12, "+"},
+        {"2 * 3 * ((1 + 2) * 3)", 3, 6, "*"},
+        {"7 -\n  -2 div 2", 0, 6, "-"},
+        {"7 -\n  -2 div 2", 1, 9, "div"},
+        {"7 -\n  -2 div 2", 2, 2, "-"},
+        {"sqrt(\n 16) + 1", 0, 0, "sqrt"},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.text);
+        SetText(click.text);
+        Click("ExeBtn");
+        ASSERT_GT(m_steps->rowCount(), click.row);
+        ClickRow(m_steps, click.row);
+        EXPECT_EQ(Selected(), click.selected);
+        EXPECT_EQ(SelectionStart(), click.start);
+        EXPECT_EQ(Text(), click.text);
+    }
+}
+
+TEST_F(StepsTest, FormulaStepsStandIndentedAndAFailedStepIsMarked) {
+    ShowSteps(true);
+    SetText("1 + 2");
+    m_form->findChild<QComboBox*>("VarNameCB")->setEditText("f");
+    Click("StoreBtn");
+    SetText("10 *\n f");
+    Click("ExeBtn");
+    EXPECT_EQ(Rows(m_steps), (QStringList{"1 | f |  | 3", "2 | * | 10; 3 | 30"}));
+    ClickRow(m_steps, 0);
+    EXPECT_EQ(Selected(), "f");
+    EXPECT_EQ(SelectionStart(), 6);
+
+    // A formula value's own steps stand indented under the name that read it, in the
+    // formula's text: a click on one of them selects that name.
+    auto* panel = m_form->findChild<StepsPanel*>("StepsPanel");
+    ASSERT_NE(panel, nullptr);
+    panel->Show({{TraceStepKind::Formula, 0, 2, 2, "F", {}, "3", false},
+                 {TraceStepKind::Operation, 1, 1, 3, "-", {"4", "1"}, "3", false},
+                 {TraceStepKind::Operation, 0, 1, 4, "*", {"10", "3"}, "30", false}},
+                {});
+    EXPECT_EQ(Rows(m_steps), (QStringList{"1 | F |  | 3", "2 |     - | 4; 1 | 3",
+                                          "3 | * | 10; 3 | 30"}));
+    ClickRow(m_steps, 1);
+    EXPECT_EQ(Selected(), "f");
+    EXPECT_EQ(SelectionStart(), 6);
+
+    // The steps up to the failure, the failing one marked; no budget for an error.
+    SetText("1 " + kPlusMinus + " 0.5 + 4 / 0");
+    auto shown = ExpectMessage();
+    Click("ExeBtn");
+    EXPECT_FALSE(shown->isEmpty());
+    ASSERT_GE(m_steps->rowCount(), 1);
+    const QTableWidgetItem* last = m_steps->item(m_steps->rowCount() - 1, 3);
+    EXPECT_TRUE(last->text().startsWith(QChar(0x2716))) << last->text().toStdString();
+    EXPECT_EQ(last->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(m_budget->rowCount(), 0);
+}
+
+TEST_F(StepsTest, BudgetMarksTheDominantInputAndAClickSelectsIt) {
+    ShowSteps(true);
+    SetText("3 " + kPlusMinus + " 0.2");
+    m_form->findChild<QComboBox*>("VarNameCB")->setEditText("a");
+    Click("StoreBtn");
+    const QString text = "10 " + kPlusMinus + " 0.1 [m] +\n 5 " + kPlusMinus + " 2 [m] * a";
+    SetText(text);
+    Click("ExeBtn");
+    ASSERT_EQ(m_budget->rowCount(), 3);
+    const struct {
+        int row;
+        const char* where;
+        bool dominant;
+        int start;
+        QString selected;
+    } inputs[] = {
+        {0, "line 1, col 1", false, 0, "10 " + kPlusMinus + " 0.1"},
+        {1, "line 2, col 2", true, 16, "5 " + kPlusMinus + " 2"},
+        {2, "a", false, 28, "a"},
+    };
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.row);
+        EXPECT_EQ(m_budget->item(input.row, 1)->text(), input.where);
+        EXPECT_EQ(m_budget->item(input.row, 0)->font().bold(), input.dominant);
+        EXPECT_EQ(m_budget->item(input.row, 3)->text().contains("largest"), input.dominant);
+        ClickRow(m_budget, input.row);
+        EXPECT_EQ(Selected(), input.selected);
+        EXPECT_EQ(SelectionStart(), input.start);
+    }
+    EXPECT_EQ(Text(), text);
+
+    // No deviation: an empty budget.
+    SetText("2 * 3");
+    Click("ExeBtn");
+    EXPECT_EQ(m_budget->rowCount(), 0);
+}
+
+TEST_F(StepsTest, NothingIsRecordedWhileTheDockIsHidden) {
+    Calculation& calc = m_form->Model();
+    EXPECT_FALSE(calc.RecordsSteps());
+    SetText("1 + 2 * 3");
+    Click("ExeBtn");
+    EXPECT_TRUE(calc.LastSteps().empty());
+
+    ShowSteps(true);
+    EXPECT_TRUE(calc.RecordsSteps());
+    Click("ExeBtn");
+    EXPECT_EQ(calc.LastSteps().size(), 2u);
+    EXPECT_EQ(m_steps->rowCount(), 2);
+    // Store executes too: the panel shows its steps.
+    SetText("4 - 1");
+    m_form->findChild<QComboBox*>("VarNameCB")->setEditText("x");
+    Click("StoreBtn");
+    EXPECT_EQ(Rows(m_steps), QStringList{"1 | - | 4; 1 | 3"});
+
+    // Closed by its own button as by the menu: recording stops, the menu item follows.
+    m_dock->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(Action("StepsMI")->isChecked());
+    EXPECT_FALSE(calc.RecordsSteps());
+    Click("ExeBtn");
+    EXPECT_TRUE(calc.LastSteps().empty());
 }
 
 }  // namespace

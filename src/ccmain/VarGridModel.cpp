@@ -1,5 +1,9 @@
 #include "ccmain/VarGridModel.h"
 
+#include <QFont>
+#include <QPainter>
+#include <QPixmap>
+
 #include "Globals/QtText.h"
 #include "ccmain/Calculation.h"
 
@@ -16,6 +20,18 @@ QString OneLine(QString text) {
     return text;
 }
 
+/// The mark of a stale variable beside its name: a small amber dot.
+QPixmap StaleMark() {
+    QPixmap mark(10, 10);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(150, 90, 0));
+    painter.setBrush(QColor(240, 170, 30));
+    painter.drawEllipse(1, 1, 8, 8);
+    return mark;
+}
+
 }  // namespace
 
 VarGridModel::VarGridModel(const Calculation& calc, QObject* parent)
@@ -30,8 +46,27 @@ int VarGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant VarGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() ||
-        (role != Qt::DisplayRole && role != Qt::ToolTipRole)) {
+    if (!index.isValid() || index.row() >= rowCount()) {
+        return {};
+    }
+    // A stale row: italic, marked beside the name, its tool tip naming what changed.
+    const bool stale = m_calc.IsStale(index.row());
+    if (role == Qt::FontRole) {
+        if (!stale) {
+            return {};
+        }
+        QFont italic;
+        italic.setItalic(true);
+        return italic;
+    }
+    if (role == Qt::DecorationRole) {
+        if (!stale || index.column() != 0) {
+            return {};
+        }
+        static const QPixmap mark = StaleMark();
+        return mark;
+    }
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
         return {};
     }
     const TVariable& variable = *m_calc.Variables()[static_cast<std::size_t>(index.row())];
@@ -49,6 +84,10 @@ QVariant VarGridModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::ToolTipRole) {
         text.replace("\r\n", "\n");
+        if (stale) {
+            text += "\n\nStale: " + ToQString(m_calc.StaleCause(index.row())) +
+                    " changed since this value was computed";
+        }
         return text;
     }
     return OneLine(std::move(text));

@@ -17,7 +17,8 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    /// A text of several lines shows on one line; its tool tip is the whole text.
+    /// A text of several lines shows on one line; its tool tip is the whole text. A stale
+    /// variable's row is italic, its name has a mark, and its tool tips say what changed.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
