@@ -410,7 +410,7 @@ TEST_F(MainFormTest, HelpShowsTheGuideAtTheSectionOfTheTabInUse) {
     EXPECT_TRUE(browser.toPlainText().contains("Deviations"));
     EXPECT_EQ(browser.textCursor().block().text(), "The window");
     // Every picture of the guide is there.
-    for (const char* picture : {"window-expression.png", "window-variables.png",
+    for (const char* picture : {"window-expression.png", "window-variables.png", "window-steps.png",
                                 "dialog-units.png"}) {
         EXPECT_FALSE(
             browser.document()->resource(QTextDocument::ImageResource, QUrl(picture)).isNull())
